@@ -1,0 +1,102 @@
+#include "engine/assets/AssetStore.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace fs = std::filesystem;
+namespace {
+std::vector<fs::path>& RootList() {
+    static std::vector<fs::path> r{"assets"};
+    return r;
+}
+std::optional<std::string> ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+bool SafeLogical(std::string_view logical) {
+    // Logical paths come from data files: keep them inside the roots.
+    if (logical.empty() || logical.front() == '/') return false;
+    return logical.find("..") == std::string_view::npos;
+}
+}  // namespace
+
+void Assets::SetRoots(std::vector<fs::path> roots) {
+    RootList() = std::move(roots);
+    ClearCache();
+}
+const std::vector<fs::path>& Assets::Roots() { return RootList(); }
+
+std::map<std::string, std::shared_ptr<void>>& Assets::Cache() {
+    static std::map<std::string, std::shared_ptr<void>> c;
+    return c;
+}
+void Assets::ClearCache() { Cache().clear(); }
+
+std::optional<fs::path> Assets::Resolve(std::string_view logical, std::string_view ext) {
+    if (!SafeLogical(logical)) return std::nullopt;
+    for (auto& root : RootList()) {
+        fs::path p = root / (std::string(logical) + std::string(ext));
+        std::error_code ec;
+        if (fs::is_regular_file(p, ec)) return p;
+    }
+    return std::nullopt;
+}
+
+std::string Assets::Display(const fs::path& file) {
+    for (auto& root : RootList()) {
+        std::error_code ec;
+        auto rel = fs::relative(file, root, ec);
+        if (!ec && !rel.empty() && rel.native().rfind("..", 0) != 0)
+            return (root.filename().empty() ? root.parent_path().filename() : root.filename()).string() + "/" +
+                   rel.string();
+    }
+    return file.string();
+}
+
+std::optional<nlohmann::json> Assets::LoadJson(std::string_view logical) {
+    auto file = Resolve(logical, ".json");
+    if (!file) {
+        Log::Error("asset '" + std::string(logical) + "' not found (looked for " + std::string(logical) +
+                   ".json under " + (RootList().empty() ? std::string("no root") : RootList().front().string()) + ")");
+        return std::nullopt;
+    }
+    auto text = ReadFile(*file);
+    if (!text) {
+        Log::Error(Display(*file) + ": cannot be read");
+        return std::nullopt;
+    }
+    try {
+        return nlohmann::json::parse(*text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // Turn the byte offset into a line and column, which is what a designer can act on.
+        size_t line = 1, col = 1;
+        for (size_t i = 0; i < e.byte && i < text->size(); ++i) {
+            if ((*text)[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        Log::Error(Display(*file) + ": line " + std::to_string(line) + ", column " + std::to_string(col) +
+                   ": not valid JSON");
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> Assets::LoadText(std::string_view logical) {
+    auto file = Resolve(logical, ".txt");
+    if (!file) {
+        Log::Error("text asset '" + std::string(logical) + "' not found (looked for " + std::string(logical) + ".txt)");
+        return std::nullopt;
+    }
+    auto text = ReadFile(*file);
+    if (!text) Log::Error(Display(*file) + ": cannot be read");
+    return text;
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// Assets by logical path from an assets root: "Maps/Map3" is <root>/Maps/Map3.json, the text asset "Tut" is
+// <root>/Tut.txt. Typed records are parsed once and cached. A missing or malformed asset gives one clear error
+// naming the file (and the field), and the caller gets nothing instead of a crash.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+class Assets {
+public:
+    // Search roots, first match wins (the source assets, then files generated at build time).
+    static void SetRoots(std::vector<std::filesystem::path> roots);
+    static const std::vector<std::filesystem::path>& Roots();
+    // The file behind a logical path with the given extension, or nothing.
+    static std::optional<std::filesystem::path> Resolve(std::string_view logical, std::string_view ext);
+    static bool Exists(std::string_view logical, std::string_view ext = ".json") {
+        return Resolve(logical, ext).has_value();
+    }
+    // The path shown in messages: relative to its root, e.g. "assets/Maps/Map3.json".
+    static std::string Display(const std::filesystem::path& file);
+
+    static std::optional<nlohmann::json> LoadJson(std::string_view logical);
+    static std::optional<std::string> LoadText(std::string_view logical);
+
+    // A typed record: `read` fills the record or returns false with a message naming the field.
+    template <class T>
+    using Reader = std::function<bool(const nlohmann::json&, T&, std::string&)>;
+    template <class T>
+    static const T* Load(std::string_view logical, const Reader<T>& read) {
+        std::string key = std::string(typeid(T).name()) + "|" + std::string(logical);
+        auto& cache = Cache();
+        if (auto it = cache.find(key); it != cache.end()) return static_cast<const T*>(it->second.get());
+        std::shared_ptr<void> value;
+        if (auto j = LoadJson(logical)) {
+            auto rec = std::make_shared<T>();
+            std::string err;
+            if (read(*j, *rec, err)) {
+                value = rec;
+            } else {
+                Log::Error(Display(*Resolve(logical, ".json")) + ": " + err);
+            }
+        }
+        cache[key] = value;  // failures are remembered too, so a bad asset is reported once
+        return static_cast<const T*>(value.get());
+    }
+    static void ClearCache();
+
+private:
+    static std::map<std::string, std::shared_ptr<void>>& Cache();
+};
+
+}  // namespace engine

@@ -1,0 +1,255 @@
+#pragma once
+// Scene nodes and the components attached to them.
+//
+// Lifecycle of a component (the frame order is in engine/app/FrameLoop.cpp):
+//   created      the first time its node is active in the hierarchy (at once when added to an active node)
+//   activated    each time the node becomes active in the hierarchy (the first time right after created)
+//   deactivated  each time it stops being so; its timed sequences are stopped and freed then
+//   first frame  once, before its first every-frame call, on the frame after it was activated
+//   every frame / every physics step (fixed 0.02 s of scaled time)
+//   destroyed    when the node (or the component) is destroyed; destruction waits for the end of the frame
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Node;
+class Scene;
+class Collider2D;
+class Sequence;
+struct SequenceHandle;
+
+// Maps objects of a template to their copies while a node tree is copied, so that references a component holds
+// into its own tree point into the copy afterwards.
+class CloneMap {
+public:
+    template <class T>
+    T* operator()(T* p) const {
+        if (!p) return p;
+        auto it = map_.find(static_cast<const void*>(p));
+        return it == map_.end() ? p : static_cast<T*>(const_cast<void*>(it->second));
+    }
+    void Add(const void* from, const void* to) { map_[from] = to; }
+
+private:
+    std::unordered_map<const void*, const void*> map_;
+};
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) {}  // copies carry designer values (in derived classes), never runtime state
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    Node& node() const { return *node_; }
+    bool IsCreated() const { return created_; }
+    bool IsDestroyed() const { return destroyPending_; }
+    // True while the node is active in the hierarchy.
+    bool IsActive() const;
+
+    // A generic flag used by drawables, colliders and UI widgets; behaviour callbacks run regardless.
+    bool enabled = true;
+
+    // Timed sequences owned by this component (see engine/flow/Sequence.h).
+    SequenceHandle StartSequence(Sequence seq);
+    void StopSequence(SequenceHandle& h);
+    void StopAllSequences();
+
+    // Timers by name, on scaled time. They keep running while the node is inactive.
+    void Invoke(std::string_view name, float delay, std::function<void()> fn);
+    void InvokeRepeating(std::string_view name, float delay, float interval, std::function<void()> fn);
+    void CancelInvoke(std::string_view name);
+    void CancelInvoke();  // every timer of this component
+    bool IsInvoking(std::string_view name) const;
+
+    // Deferred to the end of the frame.
+    void Destroy();
+
+    virtual std::unique_ptr<Component> CloneComponent() const = 0;
+
+protected:
+    friend class Node;
+    friend class Scene;
+    virtual void OnCreate() {}
+    virtual void OnActivate() {}
+    virtual void OnDeactivate() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnFrame() {}
+    virtual void OnLateFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnDestroy() {}
+    // After the node tree was copied: remap references into the copied tree.
+    virtual void OnCloned(const CloneMap&) {}
+
+public:
+    // Contact hooks, called by the physics layer with the other collider.
+    virtual void OnTriggerBegin(Collider2D&) {}
+    virtual void OnCollisionBegin(Collider2D&) {}
+    // Pointer press and release on a collider of this node (world input).
+    virtual void OnPointerPress(Vec2 /*worldPoint*/) {}
+    virtual void OnPointerRelease(Vec2 /*worldPoint*/) {}
+
+private:
+    Node* node_ = nullptr;
+    bool created_ = false;
+    bool started_ = false;
+    bool destroyPending_ = false;
+    int activeIndex_ = -1;  // slot in the scene's list of live components
+};
+
+// Derive components from Behaviour<Self> to get copying for free (the copy constructor copies designer values).
+template <class Self, class Base = Component>
+class Behaviour : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Component> CloneComponent() const override {
+        return std::make_unique<Self>(static_cast<const Self&>(*this));
+    }
+};
+
+class Node {
+public:
+    explicit Node(std::string name = "Node");
+    ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    // Identity
+    const std::string& name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string t) { tag_ = std::move(t); }
+    bool CompareTag(std::string_view t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void SetLayer(int l) { layer_ = l; }
+
+    // Activity
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool on);
+    // Survives Scene::Load (root nodes only).
+    bool keepOnLoad = false;
+
+    // Hierarchy
+    Node* parent() const { return parent_; }
+    Scene* scene() const { return scene_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Node& child(int i) const { return *children_[static_cast<size_t>(i)]; }
+    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    Node& CreateChild(std::string name);
+    // Moves this node under `newParent` (nullptr: a root of its scene), keeping its world pose by default.
+    void SetParent(Node* newParent, bool keepWorld = true);
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    Node* Find(std::string_view childName) const;     // direct child by name
+    Node* FindPath(std::string_view path) const;      // "a/b/c" below this node
+    std::string Path() const;                          // names from the root, joined by '/'
+    bool IsDescendantOf(const Node& other) const;
+
+    // Copies `tmpl` with all its components and designer values into `parent` (nullptr: a root of the current
+    // scene). An inactive template gives an inactive copy.
+    static Node& Instantiate(const Node& tmpl, Node* parent);
+
+    // Components
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        Attach(std::move(c));
+        return ref;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+    }
+    // Searches this node then its descendants, depth first in child order.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& ch : children_)
+            if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        GetComponents(out);
+        for (auto& ch : children_) ch->GetComponentsInChildren(out, includeInactive);
+    }
+    // True when any component of type T exists on an active node in this subtree (no allocation).
+    template <class T>
+    bool AnyActiveInChildren() const {
+        if (!activeInHierarchy_) return false;
+        if (GetComponent<T>()) return true;
+        for (auto& ch : children_)
+            if (ch->AnyActiveInChildren<T>()) return true;
+        return false;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Transform. Rotation is about z, in degrees.
+    Vec3 localPosition() const { return localPos_; }
+    void SetLocalPosition(Vec3 p) { localPos_ = p; }
+    float localRotation() const { return localRot_; }
+    void SetLocalRotation(float deg) { localRot_ = deg; }
+    Vec3 localScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(float s) { localScale_ = {s, s, s}; }
+    Vec3 position() const;  // world
+    void SetPosition(Vec3 world);
+    float rotation() const;  // world
+    void SetRotation(float worldDeg);
+    Vec3 lossyScale() const;
+    Vec3 up() const;     // world up axis
+    Vec3 right() const;  // world right axis
+    void SetUp(Vec3 dir);
+    void SetRight(Vec3 dir);
+    void Translate(Vec3 delta, bool selfSpace = true);
+    Vec3 TransformPoint(Vec3 local) const;         // this node's space -> world
+    Vec3 InverseTransformPoint(Vec3 world) const;  // world -> this node's space
+
+    // Deferred to the end of the frame.
+    void Destroy();
+    bool IsDestroyPending() const { return destroyPending_; }
+
+private:
+    friend class Scene;
+    friend class Component;
+    void Attach(std::unique_ptr<Component> c);
+    void UpdateActiveInHierarchy(bool parentActive);
+    void CreateComponents();  // for nodes active in the hierarchy: create what was not yet
+    void SetSceneRecursive(Scene* s);
+    std::unique_ptr<Node> DetachChild(Node& ch);
+    static std::unique_ptr<Node> CloneTree(const Node& src, CloneMap& map, std::vector<Component*>& made);
+
+    std::string name_, tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true, activeInHierarchy_ = false, destroyPending_ = false;
+    Node* parent_ = nullptr;
+    Scene* scene_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Vec3 localPos_{}, localScale_{1, 1, 1};
+    float localRot_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#include "engine/core/Random.h"
+
+namespace engine {
+namespace {
+// xoshiro256** with splitmix64 seeding: small, fast and the same on every platform.
+struct Gen {
+    uint64_t s[4]{};
+    uint64_t seed = 0;
+};
+Gen& G() {
+    static Gen g = [] {
+        Gen x;
+        return x;
+    }();
+    return g;
+}
+uint64_t SplitMix(uint64_t& x) {
+    uint64_t z = (x += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+struct Init {
+    Init() { Random::Seed(1); }
+} init;
+}  // namespace
+
+void Random::Seed(uint64_t seed) {
+    auto& g = G();
+    g.seed = seed;
+    uint64_t x = seed;
+    for (auto& v : g.s) v = SplitMix(x);
+}
+
+uint64_t Random::CurrentSeed() { return G().seed; }
+
+uint64_t Random::Next() {
+    auto& s = G().s;
+    const uint64_t result = Rotl(s[1] * 5, 7) * 9;
+    const uint64_t t = s[1] << 17;
+    s[2] ^= s[0];
+    s[3] ^= s[1];
+    s[1] ^= s[2];
+    s[0] ^= s[3];
+    s[2] ^= t;
+    s[3] = Rotl(s[3], 45);
+    return result;
+}
+
+int Random::Range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
+    // Rejection sampling keeps every value equally likely.
+    uint64_t limit = UINT64_MAX - UINT64_MAX % span;
+    uint64_t r;
+    do {
+        r = Next();
+    } while (r >= limit);
+    return static_cast<int>(minInclusive + static_cast<int64_t>(r % span));
+}
+
+int Random::RangeInclusive(int a, int b) {
+    if (b < a) return a;
+    return Range(a, b + 1);
+}
+
+float Random::Value() {
+    // 24 random bits over 2^24 - 1 so that both 0 and 1 can come.
+    return static_cast<float>(Next() >> 40) / static_cast<float>((1u << 24) - 1);
+}
+
+float Random::Range(float a, float b) { return a + (b - a) * Value(); }
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#include "engine/core/Time.h"
+
+namespace engine {
+
+void Time::BeginFrame(float unscaledDelta) {
+    if (unscaledDelta < 0) unscaledDelta = 0;
+    if (unscaledDelta > 0.1f) unscaledDelta = 0.1f;  // a stall must not teleport everything
+    ++frame_;
+    unscaledDelta_ = unscaledDelta;
+    delta_ = unscaledDelta * scale_;
+    smoothUnscaled_ += (unscaledDelta - smoothUnscaled_) * 0.2f;
+    smoothDelta_ = smoothUnscaled_ * scale_;
+    time_ += delta_;
+    realTime_ += unscaledDelta;
+}
+
+void Time::Reset() {
+    delta_ = unscaledDelta_ = smoothDelta_ = 0;
+    smoothUnscaled_ = 1.0f / 60;
+    time_ = realTime_ = 0;
+    frame_ = 0;
+    scale_ = 1;
+}
+
+}  // namespace engine

@@ -1,0 +1,148 @@
+#include "engine/flow/Sequence.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace detail {
+ScaledWait::ScaledWait(float s) : until(Time::TimeSinceStart() + s) {}
+bool ScaledWait::Ready() { return Time::TimeSinceStart() >= until - 1e-9; }
+RealWait::RealWait(float s) : until(Time::RealTimeSinceStart() + s) {}
+bool RealWait::Ready() { return Time::RealTimeSinceStart() >= until - 1e-9; }
+FrameWait::FrameWait() : frame(Time::FrameCount()) {}
+bool FrameWait::Ready() { return Time::FrameCount() > frame; }
+}  // namespace detail
+
+namespace {
+struct Slot {
+    Sequence::Handle h{};
+    Component* owner = nullptr;
+    uint32_t serial = 0;
+    bool running = false;   // inside resume() right now
+    bool stopAsked = false; // stopped from inside its own body: freed when it yields
+};
+struct State {
+    std::vector<Slot> slots;
+    std::vector<uint32_t> freeSlots;
+    int live = 0;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+void Free(uint32_t i) {
+    auto& s = S();
+    Slot& slot = s.slots[i];
+    if (slot.h) slot.h.destroy();
+    slot.h = {};
+    slot.owner = nullptr;
+    slot.stopAsked = false;
+    ++slot.serial;
+    s.freeSlots.push_back(i);
+    --s.live;
+}
+
+// Resumes slot i; frees it when it finished or was stopped meanwhile.
+void Resume(uint32_t i) {
+    auto& s = S();
+    s.slots[i].running = true;
+    Sequence::Handle h = s.slots[i].h;
+    h.promise().waiting = nullptr;
+    h.resume();
+    Slot& slot = S().slots[i];  // the vector may have grown while the body ran
+    slot.running = false;
+    if (slot.stopAsked || h.done()) Free(i);
+}
+}  // namespace
+
+SequenceHandle Sequencer::Start(Component& owner, Sequence seq) {
+    auto h = seq.Release();
+    if (!h) return {};
+    if (!owner.IsActive()) {
+        Log::Warning("a sequence cannot start on '" + (owner.IsCreated() ? owner.node().name() : std::string("?")) +
+                     "': its node is inactive");
+        h.destroy();
+        return {};
+    }
+    auto& s = S();
+    uint32_t i;
+    if (!s.freeSlots.empty()) {
+        i = s.freeSlots.back();
+        s.freeSlots.pop_back();
+    } else {
+        i = static_cast<uint32_t>(s.slots.size());
+        s.slots.emplace_back();
+    }
+    Slot& slot = s.slots[i];
+    slot.h = h;
+    slot.owner = &owner;
+    h.promise().slot = i;
+    ++s.live;
+    SequenceHandle handle{i, slot.serial};
+    Resume(i);
+    return handle;
+}
+
+bool Sequencer::IsRunning(const SequenceHandle& h) {
+    auto& s = S();
+    return h.slot < s.slots.size() && s.slots[h.slot].serial == h.serial && s.slots[h.slot].h &&
+           !s.slots[h.slot].stopAsked;
+}
+
+void Sequencer::Stop(SequenceHandle& h) {
+    auto& s = S();
+    if (IsRunning(h)) {
+        Slot& slot = s.slots[h.slot];
+        if (slot.running)
+            slot.stopAsked = true;
+        else
+            Free(h.slot);
+    }
+    h = {};
+}
+
+void Sequencer::StopAll(Component& owner) {
+    auto& s = S();
+    for (uint32_t i = 0; i < s.slots.size(); ++i) {
+        Slot& slot = s.slots[i];
+        if (slot.owner != &owner || !slot.h || slot.stopAsked) continue;
+        if (slot.running)
+            slot.stopAsked = true;
+        else
+            Free(i);
+    }
+}
+
+int Sequencer::RunningCount(const Component& owner) {
+    int n = 0;
+    for (auto& slot : S().slots) n += (slot.owner == &owner && slot.h && !slot.stopAsked);
+    return n;
+}
+
+int Sequencer::TotalRunning() { return S().live; }
+
+void Sequencer::Update() {
+    auto& s = S();
+    // Sequences started during this pass already ran to their first wait; they are checked from the next frame on.
+    const uint32_t n = static_cast<uint32_t>(s.slots.size());
+    for (uint32_t i = 0; i < n; ++i) {
+        Slot& slot = s.slots[i];
+        if (!slot.h || slot.running || slot.stopAsked) continue;
+        Sequence::Waiter* w = slot.h.promise().waiting;
+        if (w && !w->Ready()) continue;
+        Resume(i);
+    }
+}
+
+void Sequencer::Reset() {
+    auto& s = S();
+    for (auto& slot : s.slots)
+        if (slot.h) slot.h.destroy();
+    s.slots.clear();
+    s.freeSlots.clear();
+    s.live = 0;
+}
+
+}  // namespace engine

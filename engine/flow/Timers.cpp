@@ -1,0 +1,117 @@
+#include "engine/flow/Timers.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+struct Timer {
+    const Component* owner = nullptr;
+    std::string name;
+    double due = 0;
+    float interval = -1;
+    std::function<void()> fn;
+    bool dead = false;
+};
+struct State {
+    std::vector<Timer> timers;
+    std::vector<Timer> added;  // started while the pass runs
+    bool updating = false;
+    int dead = 0;
+};
+State& S() {
+    static State s;
+    return s;
+}
+template <class F>
+void ForEach(F f) {
+    auto& s = S();
+    for (auto& t : s.timers) f(t);
+    for (auto& t : s.added) f(t);
+}
+}  // namespace
+
+void Timers::Start(Component& owner, std::string_view name, float delay, float interval, std::function<void()> fn) {
+    auto& s = S();
+    Timer t{&owner, std::string(name), Time::TimeSinceStart() + (delay > 0 ? delay : 0), interval, std::move(fn), false};
+    if (s.updating)
+        s.added.push_back(std::move(t));
+    else
+        s.timers.push_back(std::move(t));
+}
+
+void Timers::Cancel(Component& owner, std::string_view name) {
+    ForEach([&](Timer& t) {
+        if (!t.dead && t.owner == &owner && t.name == name) {
+            t.dead = true;
+            ++S().dead;
+        }
+    });
+}
+
+void Timers::CancelAll(Component& owner) {
+    ForEach([&](Timer& t) {
+        if (!t.dead && t.owner == &owner) {
+            t.dead = true;
+            ++S().dead;
+        }
+    });
+}
+
+bool Timers::IsPending(const Component& owner, std::string_view name) { return PendingCount(owner, name) > 0; }
+
+int Timers::PendingCount(const Component& owner, std::string_view name) {
+    int n = 0;
+    ForEach([&](Timer& t) { n += (!t.dead && t.owner == &owner && t.name == name); });
+    return n;
+}
+
+int Timers::TotalPending() {
+    int n = 0;
+    ForEach([&](Timer& t) { n += !t.dead; });
+    return n;
+}
+
+void Timers::Update() {
+    auto& s = S();
+    s.updating = true;
+    const double now = Time::TimeSinceStart();
+    for (size_t i = 0; i < s.timers.size(); ++i) {
+        // A repeating timer catches up when a frame spans several intervals, within reason.
+        for (int k = 0; k < 8; ++k) {
+            Timer& t = s.timers[i];
+            if (t.dead || t.due > now + 1e-9) break;
+            if (t.interval < 0) {
+                t.dead = true;
+                ++s.dead;
+                auto fn = std::move(t.fn);
+                fn();
+                break;
+            }
+            t.due += t.interval > 1e-4f ? t.interval : 1e-4f;
+            t.fn();  // a call may cancel this very timer; the slot stays valid until the pass ends
+        }
+    }
+    s.updating = false;
+    if (s.dead > 0) {
+        std::erase_if(s.timers, [](const Timer& t) { return t.dead; });
+        s.dead = 0;
+    }
+    if (!s.added.empty()) {
+        for (auto& t : s.added)
+            if (!t.dead) s.timers.push_back(std::move(t));
+        s.added.clear();
+    }
+}
+
+void Timers::Reset() {
+    auto& s = S();
+    s.timers.clear();
+    s.added.clear();
+    s.dead = 0;
+    s.updating = false;
+}
+
+}  // namespace engine
