@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/extras/FrameEvents.h"
 #include "engine/flow/Sequence.h"
 #include "engine/flow/Timers.h"
 #include "engine/flow/Tween.h"
@@ -41,7 +42,7 @@ float FrameLoop::PhysicsAccumulator() { return L().accumulator; }
 //  6. pointer input is routed to the UI and to world objects
 //  7. every live component's every-frame call
 //  8. timers due, then timed sequences whose wait is over, then tweens
-//  9. every live component's late call (layout, camera), then drawing
+//  9. every live component's late call (layout, camera), the per-frame subscribers, then drawing
 // 10. destruction requested during the frame, and a scene load requested during it
 // 11. this frame's one-shot input is forgotten
 void FrameLoop::RunFrame(float unscaledDelta) {
@@ -71,6 +72,7 @@ void FrameLoop::RunFrame(float unscaledDelta) {
     Sequencer::Update();
     Tweens::Update(Time::DeltaTime(), Time::UnscaledDeltaTime());
     if (scene) scene->RunLatePass();
+    FrameEvents::Dispatch();
     for (auto* s : systems) s->Render();
     if (scene) {
         scene->ProcessDestroys();
@@ -87,6 +89,7 @@ void FrameLoop::ResetServices() {
     Sequencer::Reset();
     Timers::Reset();
     Tweens::Reset();
+    FrameEvents::Reset();
     Time::Reset();
     L().accumulator = 0;
 }

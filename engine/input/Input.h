@@ -1,0 +1,61 @@
+#pragma once
+// Touches, the mouse (which acts as the first touch) and keys. Backends feed events; the game reads the state of
+// this frame. Screen positions are window pixels (y down), converted by the main camera.
+#include <cstdint>
+#include <vector>
+
+#include "engine/app/FrameLoop.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+struct Touch {
+    int id = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 position{};  // screen pixels
+};
+
+enum class Key : int {
+    Unknown = 0,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+    Up, Down, Left, Right, Space, Escape, Enter, Backspace, Tab,
+    Count
+};
+Key KeyFromName(std::string_view name);  // "C", "UP", "1", "SPACE", ... (case-insensitive)
+
+class Input {
+public:
+    // This frame's touches: one per finger down or lifted this frame.
+    static int TouchCount();
+    static const Touch& GetTouch(int i);
+    static bool KeyPressed(Key k);  // went down this frame
+    static bool KeyHeld(Key k);
+    static bool KeyReleased(Key k);
+
+    // Feeding, from a backend or the scenario driver. Touch events take effect at the next frame's start.
+    static void FeedTouchDown(int id, Vec2 screen);
+    static void FeedTouchMove(int id, Vec2 screen);
+    static void FeedTouchUp(int id, Vec2 screen);
+    static void FeedKeyDown(Key k);
+    static void FeedKeyUp(Key k);
+    static void Reset();
+
+    // Called by the input system at frame boundaries.
+    static void BeginFrame();
+    static void EndFrame();
+};
+
+// The frame system that turns this frame's pointer into UI routing (buttons, scroll views, click receivers) and
+// into presses and releases on world colliders.
+class InputSystem : public FrameSystem {
+public:
+    int Order() const override { return -10; }
+    void BeginFrame() override;
+    void BeforeFramePass() override;
+    void EndFrame() override;
+};
+
+}  // namespace engine
