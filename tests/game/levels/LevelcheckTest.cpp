@@ -1,0 +1,207 @@
+// The level validator catches broken copies of a sound level, and names the file, wave and field.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "tools/levelcheck/LevelCheck.h"
+
+namespace game::levelcheck {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// One grid wave, one path wave, one meteor wave and the boss wave (which needs no Grid).
+json SoundLevel() {
+    return json::parse(R"({
+      "haveBoss": true, "typeBoss": 0,
+      "lsInfo": [
+        {"TextWave": "grid", "Width": 7, "idThienThach": -1, "TypeSort": 1, "Distance": 0.8, "Bonus": [2, 3, 0, 1],
+         "Time": 1.5, "namePath": [""], "posStart": [-4.5, 3], "Count": 3,
+         "Grid": [{"listEnemy": [{"Type": 0, "Health": 2, "dx": 0, "dy": 0, "Arrow": 1},
+                                 {"Type": 1, "Health": 2, "dx": 6, "dy": 0, "Arrow": -1}]},
+                  {"listEnemy": [{"Type": 20, "Health": 3, "dx": 3, "dy": 1, "Delay": 1.5, "Arrow": 1}]}]},
+        {"Width": 8, "idThienThach": -1, "Distance": 0.75, "Bonus": [0, 0], "Speed": 2,
+         "namePath": ["arc_left", "arc_right"], "rotation": true, "Count": 2,
+         "Grid": [{"listEnemy": [{"Type": 5, "Health": 3, "dx": 1, "dy": 0, "Arrow": -1},
+                                 {"Type": 6, "Health": 3, "dx": 2, "dy": 0, "Arrow": 1}]}]},
+        {"Width": 7, "idThienThach": 2, "Distance": 0.8, "Bonus": [1, 1, 4], "Speed": 1.5, "Count": 2,
+         "Grid": [{"listEnemy": [{"Type": 11, "Health": 5, "dx": 0, "dy": 0}, {"Type": 13, "Health": 5, "dx": 0, "dy": 0}]}]},
+        {"TextWave": "boss", "Width": 7, "idThienThach": -1, "Distance": 0.8, "Bonus": [0, 0]}
+      ]})");
+}
+
+std::string KnownPaths(std::string_view name) {
+    if (name == "arc_left" || name == "arc_right") return "";
+    return "no such path (Paths/" + std::string(name) + ".json)";
+}
+
+std::vector<std::string> Check(const json& level) {
+    return CheckLevel(level, "Maps/Map3.json", KnownPaths);
+}
+
+TEST(LevelcheckTest, SoundLevelPasses) {
+    EXPECT_EQ(Check(SoundLevel()), std::vector<std::string>{});
+}
+
+TEST(LevelcheckTest, BrokenCopiesAreNamed) {
+    struct Case {
+        const char* label;
+        std::function<void(json&)> breakIt;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"missing Grid", [](json& j) { j["lsInfo"][0].erase("Grid"); },
+         "Maps/Map3.json: wave 1: Grid: missing; every wave but the boss wave needs its enemies"},
+        {"empty Grid", [](json& j) { j["lsInfo"][1]["Grid"] = json::array(); },
+         "Maps/Map3.json: wave 2: Grid: has no enemies; the wave would never start, so the level would never "
+         "end"},
+        {"Bonus with one entry", [](json& j) { j["lsInfo"][1]["Bonus"] = {0}; },
+         "Maps/Map3.json: wave 2: Bonus: needs at least 2 entries (least and most bonus draws), has 1"},
+        {"Bonus draws with no kinds",
+         [](json& j) {
+             j["lsInfo"][1]["Bonus"] = {0, 2};
+         },
+         "Maps/Map3.json: wave 2: Bonus: needs at least 3 entries when Bonus[1] > 0"},
+        {"Bonus least above most",
+         [](json& j) {
+             j["lsInfo"][0]["Bonus"] = {3, 2, 0};
+         },
+         "Maps/Map3.json: wave 1: Bonus: Bonus[0] is above Bonus[1]"},
+        {"Bonus kind out of range",
+         [](json& j) {
+             j["lsInfo"][0]["Bonus"] = {1, 2, 0, 9};
+         },
+         "Maps/Map3.json: wave 1: Bonus[3]: 9 is not a weapon kind (TypeBullet 0..8)"},
+        {"unknown path", [](json& j) { j["lsInfo"][1]["namePath"][1] = "arc_rihgt"; },
+         "Maps/Map3.json: wave 2: namePath[1]: path \"arc_rihgt\": no such path (Paths/arc_rihgt.json)"},
+        {"path wave with one name", [](json& j) { j["lsInfo"][1]["namePath"] = {"arc_left"}; },
+         "Maps/Map3.json: wave 2: namePath: a path wave needs 2 entries (\"\" as the second sends everyone "
+         "along the first)"},
+        {"grid wave without namePath", [](json& j) { j["lsInfo"][0].erase("namePath"); },
+         "Maps/Map3.json: wave 1: namePath: needs at least 1 entry (\"\" for a grid wave)"},
+        {"meteor kind in a grid wave",
+         [](json& j) { j["lsInfo"][0]["Grid"][1]["listEnemy"][0]["Type"] = 12; },
+         "Maps/Map3.json: wave 1: Grid[1].listEnemy[0].Type: 12 is a meteor kind; grid and path waves take "
+         "enemy "
+         "kinds 0-10 and 14-20"},
+        {"forgotten idThienThach makes a meteor wave", [](json& j) { j["lsInfo"][1].erase("idThienThach"); },
+         "Maps/Map3.json: wave 2: Grid[0].listEnemy[0].Type: 5 is not a meteor kind; a meteor wave "
+         "(idThienThach 0, "
+         "-1 marks other waves) takes 11-13"},
+        {"column outside the grid", [](json& j) { j["lsInfo"][0]["Grid"][0]["listEnemy"][1]["dx"] = 7; },
+         "Maps/Map3.json: wave 1: Grid[0].listEnemy[1].dx: column 7 is outside the grid (0..6 for Width 7)"},
+        {"two enemies in one cell",
+         [](json& j) {
+             j["lsInfo"][0]["Grid"][1]["listEnemy"][0].update({{"dx", 6}, {"dy", 0}});
+         },
+         "Maps/Map3.json: wave 1: Grid[1].listEnemy[0]: cell (6, 0) is already taken by "
+         "Grid[0].listEnemy[1]"},
+        {"no health", [](json& j) { j["lsInfo"][0]["Grid"][0]["listEnemy"][0]["Health"] = 0; },
+         "Maps/Map3.json: wave 1: Grid[0].listEnemy[0].Health: must be at least 1, is 0"},
+        {"grid wave without Time", [](json& j) { j["lsInfo"][0]["Time"] = 0; },
+         "Maps/Map3.json: wave 1: Time: a grid wave needs a Time above 0, is 0"},
+        {"path wave without Speed", [](json& j) { j["lsInfo"][1].erase("Speed"); },
+         "Maps/Map3.json: wave 2: Speed: a path wave needs a Speed above 0, is 0"},
+        {"meteor wave without Speed", [](json& j) { j["lsInfo"][2]["Speed"] = -1; },
+         "Maps/Map3.json: wave 3: Speed: a meteor wave needs a Speed above 0, is -1"},
+        {"no columns", [](json& j) { j["lsInfo"][3]["Width"] = 0; },
+         "Maps/Map3.json: wave 4: Width: must be at least 1, is 0"},
+        {"no spacing", [](json& j) { j["lsInfo"][0]["Distance"] = 0; },
+         "Maps/Map3.json: wave 1: Distance: must be above 0, is 0"},
+        {"negative Count", [](json& j) { j["lsInfo"][0]["Count"] = -1; },
+         "Maps/Map3.json: wave 1: Count: is below 0"},
+        {"boss level whose boss wave lost its Grid-free status", [](json& j) { j["haveBoss"] = false; },
+         "Maps/Map3.json: wave 4: namePath: needs at least 1 entry (\"\" for a grid wave)"},
+        {"typo in a field name", [](json& j) { j["lsInfo"][2]["Widht"] = 7; },
+         "Maps/Map3.json: wave 3: Widht: unknown field"},
+        {"typo in an enemy field", [](json& j) { j["lsInfo"][0]["Grid"][1]["listEnemy"][0]["Dealy"] = 1; },
+         "Maps/Map3.json: wave 1: Grid[1].listEnemy[0].Dealy: unknown field"},
+        {"wrong type deep down", [](json& j) { j["lsInfo"][0]["Grid"][1]["listEnemy"][0]["Health"] = "abc"; },
+         "Maps/Map3.json: wave 1: Grid[1].listEnemy[0].Health: expected a number, got \"abc\""},
+        {"a wave that is not an object", [](json& j) { j["lsInfo"][1] = 4; },
+         "Maps/Map3.json: wave 2: (the wave): expected an object {...}, got 4"},
+    };
+    for (const Case& c : cases) {
+        json level = SoundLevel();
+        c.breakIt(level);
+        const auto failures = Check(level);
+        EXPECT_NE(std::find(failures.begin(), failures.end(), c.message), failures.end())
+            << c.label << "\nwanted: " << c.message << "\ngot:\n"
+            << (failures.empty() ? std::string("(nothing)") : failures.front());
+    }
+}
+
+TEST(LevelcheckTest, BrokenPathAssets) {
+    const auto layout = CheckPath(
+        json::parse(R"({"points": [[0, 0], [1, 0]], "linePoints": [[0, 0], [1, 0]]})"), "Paths/short.json");
+    EXPECT_EQ(layout, std::vector<std::string>{
+                          "Paths/short.json: linePoints: holds 2 points; 2 control points need 21 (20 per "
+                          "segment and the end point)"});
+    EXPECT_EQ(CheckPath(json::parse(R"({"points": [], "linePoints": []})"), "Paths/none.json"),
+              std::vector<std::string>{
+                  "Paths/none.json: linePoints: is empty; a follower needs at least one point"});
+    EXPECT_EQ(
+        CheckPath(json::parse(R"({"linePoints": [[0, 0], [240, 320]]})"), "Paths/pixels.json"),
+        std::vector<std::string>{"Paths/pixels.json: linePoints[1]: lies far outside the play field (world "
+                                 "units, about -3.6..3.6 by -6.4..6.4)"});
+    EXPECT_EQ(CheckPath(json::parse(R"({"linePoints": [[0, 0]]})"), "Paths/dot.json"),
+              std::vector<std::string>{});
+}
+
+class AssetTreeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::path(STARFLOCK_BINARY_DIR) / "levelcheck-tree" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "Maps");
+        fs::create_directories(dir_ / "Paths");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    void Write(const std::string& relative, const std::string& text) {
+        std::ofstream(dir_ / relative, std::ios::binary) << text;
+    }
+    fs::path dir_;
+};
+
+TEST_F(AssetTreeTest, GapsBrokenFilesAndBrokenPaths) {
+    std::string arc = R"({"points": [[0, 0], [1, 0]], "linePoints": [)";
+    for (int i = 0; i <= 20; ++i) arc += (i ? ", [" : "[") + std::to_string(i / 20.0) + ", 0]";
+    arc += "]}";
+    Write("Paths/arc_left.json", arc);
+    Write("Paths/arc_right.json", R"({"linePoints": "oops"})");
+    Write("Maps/Map1.json", SoundLevel().dump());
+    Write("Maps/Map3.json", "{ \"lsInfo\": [ }");
+    Write("Maps/Map02.json", "{}");
+
+    const Report report = CheckAssets(dir_);
+    EXPECT_EQ(report.levels, 2);
+    EXPECT_EQ(report.paths, 2);
+    const std::vector<std::string> want{
+        "Paths/arc_right.json: linePoints: expected a list [...], got \"oops\"",
+        "Maps/Map02.json: not a level file name (Map1.json, Map2.json, ...)",
+        "Maps/Map1.json: wave 2: namePath[1]: path \"arc_right\": Paths/arc_right.json is broken",
+        "Maps/Map2.json: missing; levels must run Map1 .. Map3 without gaps",
+    };
+    for (const std::string& w : want) {
+        EXPECT_NE(std::find(report.failures.begin(), report.failures.end(), w), report.failures.end()) << w;
+    }
+    // The syntax error names its line and column.
+    EXPECT_NE(
+        std::find_if(report.failures.begin(), report.failures.end(),
+                     [](const std::string& f) { return f.starts_with("Maps/Map3.json: line 1, column "); }),
+        report.failures.end());
+    EXPECT_EQ(report.failures.size(), want.size() + 1);
+}
+
+TEST_F(AssetTreeTest, NoLevelsIsAFailure) {
+    const Report report = CheckAssets(dir_);
+    EXPECT_EQ(report.failures, std::vector<std::string>{"Maps: no level files (Map1.json, Map2.json, ...)"});
+}
+
+}  // namespace
+}  // namespace game::levelcheck
