@@ -1,0 +1,71 @@
+#include "game/core/Extensions.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/flow/Tween.h"
+#include "engine/prefs/PrefStore.h"
+#include "game/core/GameManager.h"
+#include "game/core/PrefKeys.h"
+#include "game/core/SoundManager.h"
+
+namespace game::Extensions {
+
+void Click(engine::UiButton& target, std::function<void()> callback) {
+    if (SoundManager::Instance) SoundManager::Instance->PlayClickButton();
+    engine::Tweens::Scale(target.node(), 1.1f, 0.1f)
+        .SetLoops(2, engine::LoopType::Yoyo)
+        .SetRealTime()
+        .OnComplete(std::move(callback));
+}
+
+void PlayAudio(engine::AudioChannel& target, float volume) {
+    target.volume = volume;
+    if (engine::Prefs::GetInt(prefkeys::kSound) != 1) target.Play();
+}
+
+void Show(engine::Component& script, float timeScale) {
+    engine::Time::SetTimeScale(timeScale);
+    script.node().SetActive(true);
+}
+
+void Hide(engine::Component& script) {
+    engine::Time::SetTimeScale(1);
+    script.node().SetActive(false);
+}
+
+void HideObject(engine::Node& trn) {
+    trn.SetActive(false);
+    trn.SetAsFirstSibling();
+}
+
+engine::Node& InstanceNode(engine::Node& parent, const engine::Node& tmpl) {
+    for (int i = 0; i < parent.childCount(); ++i) {
+        engine::Node& ch = parent.child(i);
+        if (ch.activeSelf()) continue;
+        if (ch.name() != tmpl.name()) continue;
+        ch.SetActive(true);
+        ch.SetLocalRotation(0);
+        ch.SetAsLastSibling();
+        return ch;
+    }
+    engine::Node& copy = engine::Node::Instantiate(tmpl, &parent);
+    copy.SetName(tmpl.name());
+    return copy;
+}
+
+void ShowCoin(const engine::Component*, engine::UiText* txt) {
+    if (!txt) {
+        engine::Log::Message("null");
+        return;
+    }
+    txt->SetText(std::to_string(GameManager::Instance ? GameManager::Instance->coin : 0));
+}
+
+void ShowText(const engine::Component*, engine::UiText* txt, int32_t& counter, int32_t delta, std::string_view prefix) {
+    counter += delta;
+    if (txt) txt->SetText(std::string(prefix) + std::to_string(counter));
+}
+
+}  // namespace game::Extensions

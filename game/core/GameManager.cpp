@@ -1,0 +1,133 @@
+#include "game/core/GameManager.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/render/Camera.h"
+#include "game/ads/ManagerAds.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/Extensions.h"
+#include "game/core/PrefKeys.h"
+#include "game/core/SoundManager.h"
+#include "game/gameplay/GamePlay.h"
+#include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/HomeManager.h"
+#include "game/gameplay/LoadingManager.h"
+#include "game/levels/LoadMap.h"
+#include "game/meta/SelectLevelManager.h"
+#include "game/meta/ShopManager.h"
+
+namespace game {
+
+using engine::Prefs;
+
+void GameManager::OnCreate() {
+    Instance = this;
+    if (s_instance && s_instance != this) {
+        node().Destroy();
+    } else {
+        s_instance = this;
+    }
+    if (auto* cam = engine::Camera::Main()) cam->SetAspect(0.5625f);
+}
+
+void GameManager::OnDestroy() {
+    if (s_instance == this) s_instance = nullptr;
+    if (Instance == this) Instance = s_instance;
+}
+
+void GameManager::OnFirstFrame() {
+    Init();
+    if (ManagerAds::Ins) ManagerAds::Ins->ShowBanner();
+}
+
+void GameManager::Init() {
+    if (!Prefs::HasKey(prefkeys::kPower)) Prefs::SetInt(prefkeys::kPower, 1);
+    if (Prefs::HasKey(prefkeys::kCoin))
+        coin = Prefs::GetInt(prefkeys::kCoin);
+    else
+        Prefs::SetInt(prefkeys::kCoin, 0);
+    sound = Prefs::GetInt(prefkeys::kSound) == 0;
+    music = Prefs::GetInt(prefkeys::kMusic) == 0;
+    engine::Audio::SetListenerVolume(sound ? 1.0f : 0.0f);
+    if (SoundManager::Instance && SoundManager::Instance->SoundBG) SoundManager::Instance->SoundBG->mute = !music;
+    ChangeCoin(0);
+    ChangeState(Scene::HOME);
+}
+
+void GameManager::ChangeCoin(int32_t delta) {
+    int64_t result = static_cast<int64_t>(coin) + delta;
+    if (result < 0 || result > INT32_MAX) return;  // refused without a message
+    coin = static_cast<int32_t>(result);
+    Prefs::SetInt(prefkeys::kCoin, coin);
+    EventDispatcher::Instance().PostEvent(EventID::Coin);
+}
+
+void GameManager::ChangeSound(engine::UiImage* check) {
+    sound = !sound;
+    if (check) check->SetSprite(checkSprite(sound));
+    Prefs::SetInt(prefkeys::kSound, sound ? 0 : 1);
+    engine::Audio::SetListenerVolume(sound ? 1.0f : 0.0f);
+}
+
+void GameManager::ChangeMusic(engine::UiImage* check) {
+    music = !music;
+    if (check) check->SetSprite(checkSprite(music));
+    Prefs::SetInt(prefkeys::kMusic, music ? 0 : 1);
+    if (SoundManager::Instance && SoundManager::Instance->SoundBG) SoundManager::Instance->SoundBG->mute = !music;
+}
+
+void GameManager::ChangeState(Scene target) {
+    if (scene == Scene::GAMEPLAY && target != Scene::GAMEPLAY && loadManager && loadManager->loadMap)
+        loadManager->loadMap->ResetData();
+    scene = target;
+    if (homeManager) Extensions::Hide(*homeManager);
+    if (selectLevelManager) Extensions::Hide(*selectLevelManager);
+    if (gamePlayManager) Extensions::Hide(*gamePlayManager);
+    if (shopManager) Extensions::Hide(*shopManager);
+    auto* sm = SoundManager::Instance;
+    if (target == Scene::GAMEPLAY) {
+        GamePlayManager::IsShowVideo = false;
+        if (sm) sm->PlaySoundBg(Scene::GAMEPLAY);
+        if (gamePlayManager) {
+            if (gamePlayManager->gamePlay) Extensions::Show(*gamePlayManager->gamePlay, 1);
+            Extensions::Show(*gamePlayManager, 1);
+        }
+        if (loadManager) loadManager->Init();
+        return;
+    }
+    EventDispatcher::Instance().PostEventGamePlay();
+    switch (target) {
+        case Scene::SHOP:
+            if (shopManager) Extensions::Show(*shopManager, 1);
+            break;
+        case Scene::SELECTLEVEL:
+            if (sm) sm->PlaySoundBg(Scene::SELECTLEVEL);
+            if (selectLevelManager) Extensions::Show(*selectLevelManager, 1);
+            break;
+        case Scene::HOME:
+            if (sm) sm->PlaySoundBg(Scene::HOME);
+            if (homeManager) Extensions::Show(*homeManager, 1);
+            break;
+        default: break;
+    }
+}
+
+void GameManager::OnFrame() {
+    using engine::Input;
+    using engine::Key;
+    if (Input::KeyPressed(Key::C) && engine::Platform::IsEditor()) ChangeCoin(50);
+    if (Input::KeyPressed(Key::Up)) EventDispatcher::Instance().PostEvent(EventID::Bullet, TypeBullet::BulletAll);
+}
+
+void InitGame::OnCreate() {
+    engine::Scene* s = engine::Scene::Current();
+    engine::Node& n = s->CreateRoot("New Node");
+    n.AddComponent<GameManager>();
+    n.SetName("GameManager");
+    s->Load("Game");
+}
+
+}  // namespace game

@@ -1,0 +1,63 @@
+#pragma once
+// The game shell: owns the coin balance, the sound and music switches, the level in play, the endless flag and the
+// configuration record, and switches between the four screens (panels of the one scene).
+#include <array>
+
+#include "engine/core/Node.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Ui.h"
+#include "game/core/GameConfig.h"
+#include "game/core/Types.h"
+
+namespace game {
+
+class HomeManager;
+class SelectLevelManager;
+class GamePlayManager;
+class ShopManager;
+class LoadingManager;
+
+class GameManager : public engine::Behaviour<GameManager> {
+public:
+    // Designer-set references (the shell made by the boot component has none of them)
+    HomeManager* homeManager = nullptr;
+    SelectLevelManager* selectLevelManager = nullptr;
+    GamePlayManager* gamePlayManager = nullptr;
+    ShopManager* shopManager = nullptr;
+    int32_t coin = 0;  // never negative; the designer's start balance is used on a first run
+    int32_t level = 1;
+    bool sound = true;
+    bool music = true;
+    std::array<engine::SpriteRef, 2> checks;  // [0] a switch that is off, [1] one that is on
+    const GameConfig* config = nullptr;
+    LoadingManager* loadManager = nullptr;
+    bool isEndless = false;
+
+    static inline GameManager* s_instance = nullptr;  // the first live shell
+    static inline GameManager* Instance = nullptr;    // the most recently created shell
+    static inline Scene scene = Scene::HOME;          // the screen shown last
+
+    void Init();
+    void ChangeCoin(int32_t delta);
+    void ChangeSound(engine::UiImage* check);
+    void ChangeMusic(engine::UiImage* check);
+    void ChangeState(Scene target);
+
+    // The configuration record every reader uses (the designer's asset, or the built-in fallback).
+    const DataGame& data() const { return (config ? *config : GameConfig::Fallback()).dataGame; }
+    const engine::SpriteRef& checkSprite(bool on) const { return checks[on ? 1 : 0]; }
+
+protected:
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnDestroy() override;
+};
+
+// The boot component: makes a short-lived shell and loads the scene "Game" in place of the boot scene.
+class InitGame : public engine::Behaviour<InitGame> {
+protected:
+    void OnCreate() override;
+};
+
+}  // namespace game

@@ -1,0 +1,90 @@
+#include "game/core/SoundManager.h"
+
+#include "game/core/Extensions.h"
+
+namespace game {
+
+void SoundManager::OnCreate() {
+    Instance = this;
+    SoundEnemies.clear();
+    ClickButton = &node().AddComponent<engine::AudioChannel>();
+    SoundBG = &node().AddComponent<engine::AudioChannel>();
+    SoundBG->loop = true;
+    SoundBulletPlayer = &node().AddComponent<engine::AudioChannel>();
+    SoundBulletPlayer->loop = false;
+    SoundPlayer = &node().AddComponent<engine::AudioChannel>();
+}
+
+void SoundManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void SoundManager::PlaySoundBg(Scene scene) {
+    float volume;
+    switch (scene) {
+        case Scene::HOME:
+            SoundBG->clip = clipSoundBgMenu;
+            volume = 0.6f;
+            musicName_ = "home";
+            break;
+        case Scene::SELECTLEVEL:
+            SoundBG->clip = clipSoundBgLevel;
+            volume = 0.4f;
+            musicName_ = "select";
+            break;
+        case Scene::GAMEPLAY:
+            SoundBG->clip = clipSoundBgGamePlay;
+            volume = 0.3f;
+            musicName_ = "gameplay";
+            break;
+        default: return;  // the shop keeps whatever plays
+    }
+    Extensions::PlayAudio(*SoundBG, volume);
+}
+
+void SoundManager::PlayClickButton() {
+    ClickButton->clip = clipButtonClick;
+    Extensions::PlayAudio(*ClickButton, 1);
+}
+
+void SoundManager::PlaySoundPlayer(int id) {
+    SoundPlayer->clip = id == 0 ? clipPlayerDie : id == 1 ? clipBonusBullet : nullptr;
+    Extensions::PlayAudio(*SoundPlayer, 1);
+}
+
+void SoundManager::PlaySoundEnemy(int id) {
+    engine::AudioChannel* channel = nullptr;
+    for (auto* c : SoundEnemies) {
+        if (!c->IsPlaying()) {
+            channel = c;
+            break;
+        }
+    }
+    if (!channel) {
+        channel = &node().AddComponent<engine::AudioChannel>();
+        SoundEnemies.push_back(channel);
+    }
+    switch (id) {
+        case 0:
+            channel->clip = clipEnemyHit;
+            Extensions::PlayAudio(*channel, 0.1f);
+            break;
+        case 1:
+            channel->clip = clipEnemyDie;
+            Extensions::PlayAudio(*channel, 0.25f);
+            break;
+        case 2:
+            channel->clip = clipEnemySpaceDie;
+            Extensions::PlayAudio(*channel, 0.25f);
+            break;
+        default: channel->clip = nullptr; break;
+    }
+}
+
+void SoundManager::PlaySoundBulletPlayer(int id) {
+    if (id < 3 && SoundBulletPlayer->IsPlaying()) return;
+    SoundBulletPlayer->clip = (id >= 0 && id < static_cast<int>(bullets.size())) ? bullets[static_cast<size_t>(id)] : nullptr;
+    Extensions::PlayAudio(*SoundBulletPlayer, 0.25f);
+}
+
+}  // namespace game

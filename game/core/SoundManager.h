@@ -1,0 +1,52 @@
+#pragma once
+// Music for each screen and every sound effect, through a few channels on the manager's own node: music, button
+// clicks, the ship, player-shot hits, and a set of enemy channels that grows when all of them are busy.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Node.h"
+#include "game/core/Types.h"
+
+namespace game {
+
+class SoundManager : public engine::Behaviour<SoundManager> {
+public:
+    // Designer-set clips
+    std::array<engine::AudioClipRef, 8> bullets;  // hit sound per weapon kind, by TypeBullet value
+    engine::AudioClipRef clipButtonClick;
+    engine::AudioClipRef clipEnemyHit;       // enemy sound 0
+    engine::AudioClipRef clipEnemyDie;       // enemy sound 1
+    engine::AudioClipRef clipSoundBgMenu;
+    engine::AudioClipRef clipSoundBgLevel;
+    engine::AudioClipRef clipSoundBgGamePlay;
+    engine::AudioClipRef clipPlayerDie;      // ship sound 0
+    engine::AudioClipRef clipBonusBullet;    // ship sound 1
+    engine::AudioClipRef clipEnemySpaceDie;  // enemy sound 2
+
+    static inline SoundManager* Instance = nullptr;
+    std::vector<engine::AudioChannel*> SoundEnemies;
+    engine::AudioChannel* ClickButton = nullptr;
+    engine::AudioChannel* SoundBulletPlayer = nullptr;
+    engine::AudioChannel* SoundBG = nullptr;
+    engine::AudioChannel* SoundPlayer = nullptr;
+
+    void PlaySoundBg(Scene scene);
+    void PlayClickButton();
+    void PlaySoundPlayer(int id);
+    void PlaySoundEnemy(int id);
+    void PlaySoundBulletPlayer(int id);
+
+    // Which music was started last ("home", "select", "gameplay"), for the state dump.
+    const std::string& musicName() const { return musicName_; }
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+
+private:
+    std::string musicName_;
+};
+
+}  // namespace game

@@ -1,0 +1,79 @@
+// The shell's part of the scene: camera, world and canvas roots, the game shell with its designer references, the
+// sound manager with its clips, the advertising manager, and the four screen panels.
+#include <string>
+
+#include "engine/audio/Audio.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Ui.h"
+#include "game/ads/ManagerAds.h"
+#include "game/core/GameConfig.h"
+#include "game/core/GameManager.h"
+#include "game/core/SoundManager.h"
+#include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/HomeManager.h"
+#include "game/meta/SelectLevelManager.h"
+#include "game/meta/ShopManager.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/UiKit.h"
+
+namespace game {
+
+namespace {
+engine::AudioClipRef Clip(const char* name) { return engine::AudioClip::Load(std::string("sounds/") + name); }
+}  // namespace
+
+void BuildShell(GameSceneContext& ctx) {
+    engine::Scene& s = ctx.scene;
+    auto& cam = s.CreateRoot("Main Camera").AddComponent<engine::Camera>();
+    cam.background = {0.02f, 0.02f, 0.07f, 1};
+
+    ctx.world = &s.CreateRoot("World");
+    ctx.templates = &s.CreateRoot("Templates");
+    ctx.templates->SetActive(false);
+
+    engine::Node& canvas = s.CreateRoot("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    canvas.AddComponent<engine::UiRect>(engine::Vec2{720, 1280});
+    canvas.SetLocalScale(engine::Canvas::kWorldPerUnit);
+    ctx.canvas = &canvas;
+
+    // The screens, each a full-screen panel; the shell shows one at a time.
+    ctx.homeScreen = &ui::Panel(canvas, "Home");
+    ctx.selectScreen = &ui::Panel(canvas, "SelectLevel");
+    ctx.gameplayScreen = &ui::Panel(canvas, "GamePlay");
+    ctx.shopScreen = &ui::Panel(canvas, "Shop");
+    for (engine::Node* n : {ctx.homeScreen, ctx.selectScreen, ctx.gameplayScreen, ctx.shopScreen}) n->SetActive(false);
+    ctx.home = &ctx.homeScreen->AddComponent<HomeManager>();
+    ctx.selectLevel = &ctx.selectScreen->AddComponent<SelectLevelManager>();
+    ctx.gamePlayManager = &ctx.gameplayScreen->AddComponent<GamePlayManager>();
+    ctx.shop = &ctx.shopScreen->AddComponent<ShopManager>();
+
+    auto& sm = s.CreateRoot("SoundManager").AddComponent<SoundManager>();
+    const char* hits[8] = {"hit_bullet1", "hit_bullet2", "hit_bullet3", "hit_all",
+                           "hit_power",   "hit_laser",   "hit_bullet4", "hit_bullet5"};
+    for (size_t i = 0; i < 8; ++i) sm.bullets[i] = Clip(hits[i]);
+    sm.clipButtonClick = Clip("click");
+    sm.clipEnemyHit = Clip("enemy_hit");
+    sm.clipEnemyDie = Clip("enemy_die");
+    sm.clipSoundBgMenu = Clip("music_home");
+    sm.clipSoundBgLevel = Clip("music_select");
+    sm.clipSoundBgGamePlay = Clip("music_gameplay");
+    sm.clipPlayerDie = Clip("ship_die");
+    sm.clipBonusBullet = Clip("bonus");
+    sm.clipEnemySpaceDie = Clip("enemy_space_die");
+    ctx.soundManager = &sm;
+
+    s.CreateRoot("ManagerAds").AddComponent<ManagerAds>();
+
+    auto& gm = s.CreateRoot("GameManager").AddComponent<GameManager>();
+    gm.homeManager = ctx.home;
+    gm.selectLevelManager = ctx.selectLevel;
+    gm.gamePlayManager = ctx.gamePlayManager;
+    gm.shopManager = ctx.shop;
+    gm.checks = {ui::Sprite("ui/switch_off"), ui::Sprite("ui/switch_on")};
+    gm.config = &GameConfig::Load();
+    gm.coin = 0;  // the designer's start balance for a first run
+    ctx.gameManager = &gm;
+}
+
+}  // namespace game

@@ -1,0 +1,20 @@
+#include "game/scene/GameScene.h"
+
+#include "game/core/GameManager.h"
+
+namespace game {
+
+void RegisterScenes() {
+    engine::Scene::Register("Boot", [](engine::Scene& s) {
+        s.CreateRoot("Boot").AddComponent<InitGame>();
+    });
+    engine::Scene::Register("Game", [](engine::Scene& s) {
+        GameSceneContext ctx{s};
+        BuildShell(ctx);
+        BuildMenus(ctx);
+        BuildGameplay(ctx);
+        BuildWorld(ctx);
+    });
+}
+
+}  // namespace game

@@ -1,0 +1,53 @@
+#pragma once
+// The composition root: builds the boot scene and the scene "Game" with every screen, template and designer
+// reference. Each subsystem adds its part in its own Build*.cpp file; GameScene.cpp calls them in order.
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+
+namespace game {
+
+class GameManager;
+class HomeManager;
+class SelectLevelManager;
+class GamePlayManager;
+class ShopManager;
+class LoadingManager;
+class SoundManager;
+class GamePlay;
+class LoadMap;
+
+struct GameSceneContext {
+    engine::Scene& scene;
+    engine::Node* world = nullptr;      // parent of everything drawn in the play field
+    engine::Node* canvas = nullptr;     // the UI canvas
+    engine::Node* templates = nullptr;  // inactive holder of every template
+    GameManager* gameManager = nullptr;
+    SoundManager* soundManager = nullptr;
+    HomeManager* home = nullptr;
+    SelectLevelManager* selectLevel = nullptr;
+    GamePlayManager* gamePlayManager = nullptr;
+    ShopManager* shop = nullptr;
+    GamePlay* gamePlay = nullptr;
+    LoadingManager* loading = nullptr;
+    LoadMap* loadMap = nullptr;
+    engine::Node* homeScreen = nullptr;
+    engine::Node* selectScreen = nullptr;
+    engine::Node* gameplayScreen = nullptr;
+    engine::Node* shopScreen = nullptr;
+};
+
+// Registers "Boot" and "Game" with the engine.
+void RegisterScenes();
+
+// The parts, in build order.
+void BuildShell(GameSceneContext& ctx);     // camera, world, canvas, shell, sound, ads, screen panels
+void BuildMenus(GameSceneContext& ctx);     // home, settings, level select, bonus shop, shop screen
+void BuildGameplay(GameSceneContext& ctx);  // HUD, loading screen, in-game panels, playfield
+void BuildWorld(GameSceneContext& ctx);     // level loader, enemies, ship, pickups (filled by their subsystems)
+
+// The game's keys of the scenario driver's state dump.
+void DumpGameState(nlohmann::json& out);
+
+}  // namespace game
