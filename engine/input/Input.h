@@ -2,6 +2,7 @@
 // Touches, the mouse (which acts as the first touch) and keys. Backends feed events; the game reads the state of
 // this frame. Screen positions are window pixels (y down), converted by the main camera.
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engine/app/FrameLoop.h"
@@ -9,12 +10,15 @@
 
 namespace engine {
 
+class Node;
+
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
 struct Touch {
     int id = 0;
     TouchPhase phase = TouchPhase::Began;
-    Vec2 position{};  // screen pixels
+    Vec2 position{};       // screen pixels
+    Vec2 deltaPosition{};  // moved since the last frame, screen pixels
 };
 
 enum class Key : int {
@@ -25,6 +29,7 @@ enum class Key : int {
     Count
 };
 Key KeyFromName(std::string_view name);  // "C", "UP", "1", "SPACE", ... (case-insensitive)
+Key KeyFromSdlKeycode(int32_t sym);      // what the window backend feeds (SDL_Keycode); Unknown for the rest
 
 class Input {
 public:
@@ -35,7 +40,9 @@ public:
     static bool KeyHeld(Key k);
     static bool KeyReleased(Key k);
 
-    // Feeding, from a backend or the scenario driver. Touch events take effect at the next frame's start.
+    // Feeding, from a backend or the scenario driver. Events take effect at the next frame's start, in the order fed;
+    // a finger shows at most one change a frame, so a press and release fed together still give a Began frame
+    // followed by an Ended frame (the same for a key: pressed on one frame, released on the next).
     static void FeedTouchDown(int id, Vec2 screen);
     static void FeedTouchMove(int id, Vec2 screen);
     static void FeedTouchUp(int id, Vec2 screen);
@@ -50,12 +57,20 @@ public:
 
 // The frame system that turns this frame's pointer into UI routing (buttons, scroll views, click receivers) and
 // into presses and releases on world colliders.
+// Only one finger drives the pointer: the first one down, until it is lifted. Its press reaches the UI and, at the
+// same time, the components of the world collider under it (OnPointerPress), whose release then reaches the same
+// components (OnPointerRelease) wherever the finger is lifted. Without a main camera nothing is routed.
 class InputSystem : public FrameSystem {
 public:
     int Order() const override { return -10; }
     void BeginFrame() override;
     void BeforeFramePass() override;
     void EndFrame() override;
+
+private:
+    int pointerId_ = -1;            // the finger that drives the pointer, -1 when none
+    Node* pressedNode_ = nullptr;   // the collider node (or its body's node) the press landed on
+    Node* pressedBody_ = nullptr;
 };
 
 }  // namespace engine

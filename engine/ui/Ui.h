@@ -31,7 +31,10 @@ public:
     Vec2 Max() const { return {(1 - pivot.x) * size.x, (1 - pivot.y) * size.y}; }
     // Places the node so that its pivot sits at `anchor` (0..1 in the parent's rect) plus `offset` canvas units.
     void Anchor(Vec2 anchor, Vec2 offset = {});
+    // Honours the node's world rotation and scale (a pressed button grows).
     bool ContainsWorld(Vec2 worldPoint) const;
+    // The middle of the rect in world units (where a scripted click lands).
+    Vec2 CenterWorld() const;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -111,10 +114,15 @@ public:
 
 protected:
     void OnFrame() override;
+    void OnDeactivate() override;
 
 private:
+    float PointerY(Vec2 worldPoint) const;  // the pointer in the content's parent space
+    void ClampContent();
+
     bool dragging_ = false;
-    float lastY_ = 0, dragVel_ = 0;
+    float grabPointerY_ = 0, grabContentY_ = 0;  // where the drag took hold
+    float movedThisFrame_ = 0, dragVel_ = 0;
 };
 
 // Pointer events that reach a UI node and bubble up to the first ancestor with a receiver.
@@ -140,7 +148,11 @@ public:
     static void PointerUp(Vec2 worldPoint, Vec2 screen);
     // Every active button in tree order (the scenario driver lists them).
     static void ActiveButtons(std::vector<UiButton*>& out);
+    // True while a press is held (a button, a scroll drag or any element).
+    static bool PointerHeld();
     static void Reset();
+    // How far (canvas units) a press must travel before it becomes a scroll drag.
+    static constexpr float kDragThreshold = 8.0f;
 };
 
 }  // namespace engine

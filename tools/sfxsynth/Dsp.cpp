@@ -163,6 +163,11 @@ Loudness parseLoudness(const Node& node, Loudness defaults) {
     Loudness out = defaults;
     if (auto rms = node.find("rms_db")) out.rmsDb = rms->asNumber(-60.0, 0.0);
     out.peakDb = node.number("peak_db", defaults.peakDb, -60.0, 0.0);
+    if (auto gain = node.find("gain_db")) {
+        if (node.has("rms_db")) gain->fail("cannot be used together with rms_db");
+        out.gainDb = gain->asNumber(-60.0, 60.0);
+        out.rmsDb.reset();
+    }
     return out;
 }
 
@@ -180,7 +185,12 @@ void normalise(Bus& bus, const Loudness& loudness) {
     const double rms = std::sqrt(sumSquares / (2.0 * static_cast<double>(n)));
     if (peak <= 0.0) return;
     const double ceiling = dbToGain(loudness.peakDb);
-    const double scale = loudness.rmsDb ? dbToGain(*loudness.rmsDb) / rms : ceiling / peak;
+    double scale = ceiling / peak;
+    if (loudness.gainDb) {
+        scale = dbToGain(*loudness.gainDb);
+    } else if (loudness.rmsDb) {
+        scale = dbToGain(*loudness.rmsDb) / rms;
+    }
     for (std::size_t i = 0; i < n; ++i) {
         bus.left[i] = static_cast<float>(bus.left[i] * scale);
         bus.right[i] = static_cast<float>(bus.right[i] * scale);

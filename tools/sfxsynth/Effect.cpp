@@ -21,7 +21,7 @@ Clip renderEffect(const Node& root) {
     }
     std::optional<EchoParams> echo;
     if (auto e = root.find("echo")) echo = parseEcho(*e, 0.0);
-    Loudness loudness{std::nullopt, -1.0};
+    Loudness loudness{.rmsDb = std::nullopt, .peakDb = -1.0};
     if (auto m = root.find("master")) {
         loudness = parseLoudness(*m, loudness);
         m->rejectUnknown();

@@ -273,8 +273,9 @@ Track parseTrack(const Node& node, const std::map<std::string, Instrument>& inst
     patternsNode.rejectUnknown();
 
     const Node sequence = node.child("sequence");
+    const std::string order = sequence.asText();
     double beat = 0;
-    for (std::string_view word : words(sequence.asText())) {
+    for (std::string_view word : words(order)) {
         std::string_view name = word;
         int repeats = 1;
         if (auto star = word.find('*'); star != std::string_view::npos) {
@@ -342,7 +343,7 @@ Clip renderMusic(const Node& root) {
     for (std::size_t i = 0; i < tracksNode.size(); ++i) {
         tracks.push_back(parseTrack(tracksNode.element(i), instruments, loopBeats, secondsPerBeat));
     }
-    Loudness loudness{-16.0, -1.0};
+    Loudness loudness{.rmsDb = -16.0, .peakDb = -1.0};
     std::optional<ReverbParams> reverb;
     if (auto m = root.find("master")) {
         loudness = parseLoudness(*m, loudness);
