@@ -34,7 +34,7 @@ void applyReverb(Bus& bus, const ReverbParams& params);
 struct Loudness {
     std::optional<double> rmsDb;   // target RMS level; otherwise the peak is set to peakDb
     std::optional<double> gainDb;  // a fixed gain instead of either, for comparing tracks or files by ear
-    double peakDb = -1.0;         // ceiling that no sample exceeds
+    double peakDb = -1.0;          // ceiling that no sample exceeds
 };
 
 Loudness parseLoudness(const Node& node, Loudness defaults);
