@@ -122,8 +122,9 @@ int Diff(const fs::path& a, const fs::path& b) {
             ++differences;
             continue;
         }
-        if (std::string d = pathtool::ComparePaths(pa, pb, kDiffTolerance); !d.empty()) {
-            std::cerr << it->second.string() << ": differs from " << fileA.string() << ": " << d << "\n";
+        // B's value first: B is the committed asset the reader is looking at.
+        if (std::string d = pathtool::ComparePaths(pb, pa, kDiffTolerance); !d.empty()) {
+            std::cerr << it->second.string() << ": " << d << " in " << fileA.string() << "\n";
             ++differences;
         }
     }
