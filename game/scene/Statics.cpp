@@ -1,0 +1,28 @@
+#include "game/scene/Statics.h"
+
+#include "game/ads/ManagerAds.h"
+#include "game/core/GameManager.h"
+#include "game/core/SoundManager.h"
+#include "game/gameplay/GamePlay.h"
+#include "game/gameplay/GamePlayManager.h"
+#include "game/levels/LoadMap.h"
+#include "game/player/PlayerController.h"
+
+namespace game {
+
+void ResetGameStatics() {
+    GameManager::s_instance = nullptr;
+    GameManager::Instance = nullptr;
+    GameManager::scene = Scene::HOME;
+    SoundManager::Instance = nullptr;
+    ManagerAds::Ins = nullptr;
+    GamePlayManager::IsShowVideo = true;
+    GamePlayManager::state = StateGame::LOADING;
+    GamePlayManager::Instance = nullptr;
+    GamePlay::Instance = nullptr;
+    LoadMap::ResetStatics();
+    PlayerController::Instance = nullptr;
+    PlayerController::isDie = false;
+}
+
+}  // namespace game
