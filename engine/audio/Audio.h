@@ -32,6 +32,8 @@ private:
 };
 using AudioClipRef = std::shared_ptr<const AudioClip>;
 
+// A channel on a node that is deactivated stops playing (and stays stopped when the node comes back, unless
+// playOnActivate is set): a hidden object falls silent. Play on an inactive node is ignored.
 class AudioChannel : public Behaviour<AudioChannel> {
 public:
     AudioClipRef clip;
@@ -43,22 +45,34 @@ public:
     void Play();  // restarts from the beginning
     void Stop();
     bool IsPlaying() const;
-    float PlayTime() const;  // seconds since Play (real time)
+    float PlayTime() const;  // seconds since Play (real time), 0 when not playing
+    // volume x listener volume, 0 when muted: what the mixer gets (changes to the fields apply each frame).
+    float EffectiveVolume() const;
 
-    AudioChannel() = default;
+    AudioChannel();
     AudioChannel(const AudioChannel& o);
     ~AudioChannel() override;
 
 protected:
+    void OnActivate() override;
     void OnDeactivate() override;
     void OnFrame() override;
 
 private:
+    friend class Audio;
+    void ApplyVolume();
+    void ReleaseMixer();
+
     int mixerChannel_ = -1;
+    int appliedMixVolume_ = -1;
     bool playing_ = false;
     double startedAt_ = 0;
+    AudioClipRef played_;  // what Play started: changing `clip` takes effect at the next Play
 };
 
+// Silent mode (headless runs, or no device) keeps every channel's state exactly as with a device: a clip plays
+// for its length on the real-time clock. Reset restores the listener volume and forgets cached clips; the device
+// and the silent switch stay as they are.
 class Audio {
 public:
     static float ListenerVolume();
@@ -67,7 +81,8 @@ public:
     static bool OpenDevice();
     static void CloseDevice();
     static bool DeviceOpen();
-    static void SetSilent(bool silent);
+    static void SetSilent(bool silent);  // true closes the device
+    static bool Silent();
     static void Reset();
 };
 

@@ -40,9 +40,9 @@ public:
     static bool KeyHeld(Key k);
     static bool KeyReleased(Key k);
 
-    // Feeding, from a backend or the scenario driver. Events take effect at the next frame's start, in the order fed;
-    // a finger shows at most one change a frame, so a press and release fed together still give a Began frame
-    // followed by an Ended frame (the same for a key: pressed on one frame, released on the next).
+    // Feeding, from a backend or the scenario driver. Events take effect at the next frame's start, in the order
+    // fed; a finger or key shows at most one change a frame, so a press and a release fed between two frames give
+    // a Began (pressed) frame followed by an Ended (released) frame.
     static void FeedTouchDown(int id, Vec2 screen);
     static void FeedTouchMove(int id, Vec2 screen);
     static void FeedTouchUp(int id, Vec2 screen);
@@ -56,10 +56,10 @@ public:
 };
 
 // The frame system that turns this frame's pointer into UI routing (buttons, scroll views, click receivers) and
-// into presses and releases on world colliders.
-// Only one finger drives the pointer: the first one down, until it is lifted. Its press reaches the UI and, at the
-// same time, the components of the world collider under it (OnPointerPress), whose release then reaches the same
-// components (OnPointerRelease) wherever the finger is lifted. Without a main camera nothing is routed.
+// into presses and releases on world colliders. Only one finger drives the pointer: the first one down, until it
+// is lifted. Its press reaches the UI and, at the same time, the components of the world collider under it and of
+// that collider's body node (OnPointerPress); the release reaches the same components (OnPointerRelease) wherever
+// the finger is lifted. Without a main camera nothing is routed, but the touch state still works.
 class InputSystem : public FrameSystem {
 public:
     int Order() const override { return -10; }
@@ -68,9 +68,9 @@ public:
     void EndFrame() override;
 
 private:
-    int pointerId_ = -1;            // the finger that drives the pointer, -1 when none
-    Node* pressedNode_ = nullptr;   // the collider node (or its body's node) the press landed on
-    Node* pressedBody_ = nullptr;
+    int pointerId_ = -1;           // the finger that drives the pointer, -1 when none
+    Node* pressedNode_ = nullptr;  // the collider's node the press landed on
+    Node* pressedBody_ = nullptr;  // its body's node, when that is another node
 };
 
 }  // namespace engine

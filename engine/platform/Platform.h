@@ -15,11 +15,13 @@ public:
     static void SetHeadless(bool on);
     static std::string PackageId();    // the app's package identifier (a setting)
     static void SetPackageId(std::string id);
-    // Opens a URL with the desktop's opener; headless (or when none is found) the URL goes to the log.
+    // Opens an http or https URL with the desktop's opener (any other scheme is refused with a warning);
+    // headless, or when no opener is found, "open URL: <url>" goes to the log instead.
     static void OpenURL(std::string_view url);
+    // The desktop has no share sheet: the text goes to the log.
     static void Share(std::string_view title, std::string_view mime, std::string_view text);
-    static std::string LastOpenedURL();
-    // The share text is logged on the desktop.
+    static std::string LastOpenedURL();  // the last URL accepted by OpenURL
+    static void Reset();                 // back to the start settings (tests, a new run)
 };
 
 }  // namespace engine

@@ -1,0 +1,102 @@
+// The input system's part of the frame: the pointer finger goes to the UI router and, independently, to the
+// world collider under it.
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Ui.h"
+
+namespace engine {
+namespace {
+
+bool Contains(const Node& n, const Node* target) {
+    if (&n == target) return true;
+    for (auto& ch : n.children())
+        if (Contains(*ch, target)) return true;
+    return false;
+}
+
+// The pressed object may have been destroyed or switched off since the press.
+bool Reachable(const Node* n) {
+    Scene* scene = Scene::Current();
+    if (!n || !scene) return false;
+    for (auto& r : scene->roots())
+        if (Contains(*r, n)) return n->activeInHierarchy() && !n->IsDestroyPending();
+    return false;
+}
+
+template <class Fn>
+void EachComponent(Node& n, Fn fn) {
+    // By index: a handler may add components to its own node.
+    for (size_t i = 0; i < n.components().size(); ++i) {
+        Component& c = *n.components()[i];
+        if (c.IsCreated() && !c.IsDestroyed()) fn(c);
+    }
+}
+
+const Touch* FindById(int id) {
+    for (int i = 0; i < Input::TouchCount(); ++i)
+        if (Input::GetTouch(i).id == id) return &Input::GetTouch(i);
+    return nullptr;
+}
+
+}  // namespace
+
+void InputSystem::BeginFrame() {
+    Input::BeginFrame();
+}
+
+void InputSystem::EndFrame() {
+    Input::EndFrame();
+}
+
+void InputSystem::BeforeFramePass() {
+    const Touch* t = pointerId_ >= 0 ? FindById(pointerId_) : nullptr;
+    if (!t) {
+        pointerId_ = -1;
+        pressedNode_ = pressedBody_ = nullptr;
+        for (int i = 0; i < Input::TouchCount() && !t; ++i)
+            if (Input::GetTouch(i).phase == TouchPhase::Began) t = &Input::GetTouch(i);
+        if (!t) return;
+        pointerId_ = t->id;
+    }
+    const Touch touch = *t;  // handlers may feed input; keep our own copy
+    if (touch.phase == TouchPhase::Ended) pointerId_ = -1;
+
+    Camera* cam = Camera::Main();
+    if (!cam) return;
+    Vec2 world = cam->ScreenToWorld(touch.position).xy();
+
+    switch (touch.phase) {
+        case TouchPhase::Began: {
+            UiRouter::PointerDown(world, touch.position);
+            pressedNode_ = pressedBody_ = nullptr;
+            if (Collider2D* c = Physics2D::OverlapPoint(world)) {
+                Node& own = c->node();
+                Node& body = c->BodyNode();
+                pressedNode_ = &own;
+                pressedBody_ = &body != &own ? &body : nullptr;
+                EachComponent(own, [&](Component& comp) { comp.OnPointerPress(world); });
+                if (pressedBody_ && Reachable(pressedBody_))
+                    EachComponent(*pressedBody_, [&](Component& comp) { comp.OnPointerPress(world); });
+            }
+            break;
+        }
+        case TouchPhase::Moved:
+            UiRouter::PointerMove(world, touch.position);
+            break;
+        case TouchPhase::Stationary:
+            break;
+        case TouchPhase::Ended: {
+            UiRouter::PointerUp(world, touch.position);
+            Node* own = pressedNode_;
+            Node* body = pressedBody_;
+            pressedNode_ = pressedBody_ = nullptr;
+            if (Reachable(own)) EachComponent(*own, [&](Component& comp) { comp.OnPointerRelease(world); });
+            if (Reachable(body)) EachComponent(*body, [&](Component& comp) { comp.OnPointerRelease(world); });
+            break;
+        }
+    }
+}
+
+}  // namespace engine
