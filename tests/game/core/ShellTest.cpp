@@ -1,5 +1,6 @@
 // The game shell, the event bus, the helpers and the sound manager.
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -12,6 +13,8 @@
 #include "game/core/SoundManager.h"
 #include "game/core/Types.h"
 #include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/HomeManager.h"
+#include "game/meta/ShopManager.h"
 #include "tests/game/GameFixture.h"
 
 namespace game {
