@@ -85,7 +85,8 @@ bool Apply(const Event& e) {
                 return true;
             case EventKind::TouchUp:
                 if (!t) return true;
-                if (changed) return false;
+                // A finger that moved this frame lifts on the next, so a reader of Moved sees where it went.
+                if (t->phase != TouchPhase::Stationary) return false;
                 t->deltaPosition += e.pos - t->position;
                 t->position = e.pos;
                 t->phase = TouchPhase::Ended;

@@ -157,6 +157,7 @@ void UiRouter::PointerMove(Vec2 worldPoint, Vec2 /*screen*/) {
     if (!s.held) return;
     UiScroll* scroll = Still(s.scrollNode, s.scroll);
     UiButton* button = Still(s.buttonNode, s.button);
+    if (!Alive(s.pressNode)) s.pressNode = nullptr;
     if (!s.moved) {
         float canvasUnits = Vec2::Distance(worldPoint, s.pressWorld) / CanvasScale(s.pressNode);
         if (canvasUnits > kDragThreshold) {
