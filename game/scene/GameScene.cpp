@@ -14,6 +14,8 @@ void RegisterScenes() {
         BuildMenus(ctx);
         BuildGameplay(ctx);
         BuildWorld(ctx);
+        BuildEnemies(ctx);
+        BuildPlayer(ctx);
     });
 }
 

@@ -36,6 +36,9 @@ struct GameSceneContext {
     engine::Node* selectScreen = nullptr;
     engine::Node* gameplayScreen = nullptr;
     engine::Node* shopScreen = nullptr;
+    // Filled by the world builders for the ones after them.
+    engine::Node* enemyDirector = nullptr;  // parent of pickups and enemy shots
+    engine::Node* ship = nullptr;
 };
 
 // Registers "Boot" and "Game" with the engine.
@@ -45,7 +48,9 @@ void RegisterScenes();
 void BuildShell(GameSceneContext& ctx);     // camera, world, canvas, shell, sound, ads, screen panels
 void BuildMenus(GameSceneContext& ctx);     // home, settings, level select, bonus shop, shop screen
 void BuildGameplay(GameSceneContext& ctx);  // HUD, loading screen, in-game panels, playfield
-void BuildWorld(GameSceneContext& ctx);     // level loader, enemies, ship, pickups (filled by their subsystems)
+void BuildWorld(GameSceneContext& ctx);     // level loader, formation root, background, sway
+void BuildEnemies(GameSceneContext& ctx);   // enemy director, enemy and pickup templates, effects
+void BuildPlayer(GameSceneContext& ctx);    // the ship, its weapons, projectiles and the bomb
 
 // The game's keys of the scenario driver's state dump.
 void DumpGameState(nlohmann::json& out);
