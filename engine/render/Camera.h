@@ -11,13 +11,16 @@ struct Viewport {
 };
 
 class Camera : public Behaviour<Camera> {
-public:
+  public:
     float orthographicSize = 6.4f;  // half the height in world units
     float aspect = 0.5625f;
     Color background{0.02f, 0.02f, 0.06f, 1};
 
+    // The last activated camera that is still active; nullptr when there is none.
     static Camera* Main();
     void SetAspect(float a) { aspect = a; }
+    // The largest area of `aspect` (width / height) centred in a w x h screen.
+    static Viewport Letterbox(float w, float h, float aspect);
 
     // The window size in pixels; the viewport is the largest 9:16 (aspect) area centred in it.
     static void SetScreenSize(int w, int h);
@@ -27,8 +30,9 @@ public:
     Vec3 ScreenToWorld(Vec2 screen) const;
     Vec2 WorldToScreen(Vec3 world) const;
 
-protected:
+  protected:
     void OnActivate() override;
+    void OnDeactivate() override;
     void OnDestroy() override;
 };
 

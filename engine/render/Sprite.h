@@ -1,8 +1,8 @@
 #pragma once
 // Pictures. A Sprite is an image asset (SVG or PNG) by logical path: "sprites/game/ship" is
 // <assets>/sprites/game/ship.svg (or .png). Its native size is the file's width and height in pixels; world
-// sprites are drawn at 100 pixels per world unit, UI images in canvas units. SVG is rasterised at the size it is
-// drawn and cached by the renderer.
+// sprites are drawn at 100 pixels per world unit, UI images in canvas units. SVG is rasterised at the size it
+// is drawn and cached by the renderer.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,10 +12,11 @@
 namespace engine {
 
 class Sprite {
-public:
+  public:
     static constexpr float kPixelsPerUnit = 100.0f;
 
-    // Cached by path. A missing or unreadable file logs one error naming it and gives a sprite that draws nothing.
+    // Cached by path. A missing or unreadable file logs one error naming it and gives a sprite that draws
+    // nothing.
     static std::shared_ptr<const Sprite> Load(std::string_view logical);
     // A plain white picture (used for solid rectangles such as bars and dimmers).
     static std::shared_ptr<const Sprite> White();
@@ -31,7 +32,7 @@ public:
     Sprite(std::string logical, std::string file, bool vector, Vec2 size, bool valid)
         : logical_(std::move(logical)), file_(std::move(file)), vector_(vector), valid_(valid), size_(size) {}
 
-private:
+  private:
     std::string logical_, file_;
     bool vector_ = false, valid_ = false;
     Vec2 size_{};
@@ -41,7 +42,7 @@ using SpriteRef = std::shared_ptr<const Sprite>;
 // What a textured quad draws with; several quads may share one (the backgrounds of a level).
 struct Material {
     SpriteRef texture;
-    Vec2 offset{};     // texture offset in texture units; scrolling it moves the picture
+    Vec2 offset{};  // texture offset in texture units; scrolling it moves the picture
     Vec2 tiling{1, 1};
     Color color{};
 };

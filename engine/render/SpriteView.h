@@ -1,12 +1,13 @@
 #pragma once
-// Drawables in the world: a sprite view and a textured quad. Sorting: layer first, then order, then tree order.
+// Drawables in the world: a sprite view and a textured quad. Sorting: layer first, then order, then tree
+// order.
 #include "engine/core/Node.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
 
 class SpriteView : public Behaviour<SpriteView> {
-public:
+  public:
     SpriteRef sprite;
     Color color{};
     bool flipX = false, flipY = false;
@@ -16,13 +17,16 @@ public:
     Vec2 size{};
 
     SpriteView() = default;
-    explicit SpriteView(SpriteRef s, int layer = 0, int ord = 0) : sprite(std::move(s)), sortingLayer(layer), order(ord) {}
-    Vec2 DrawSize() const { return (size.x > 0 || size.y > 0) ? size : (sprite ? sprite->worldSize() : Vec2{}); }
+    explicit SpriteView(SpriteRef s, int layer = 0, int ord = 0)
+        : sprite(std::move(s)), sortingLayer(layer), order(ord) {}
+    Vec2 DrawSize() const {
+        return (size.x > 0 || size.y > 0) ? size : (sprite ? sprite->worldSize() : Vec2{});
+    }
 };
 
 // A rectangle of `size` world units showing `material`, whose texture offset can scroll.
 class QuadView : public Behaviour<QuadView> {
-public:
+  public:
     MaterialRef material;
     Vec2 size{1, 1};
     Vec2 pivot{0.5f, 0.5f};

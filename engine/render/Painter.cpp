@@ -1,0 +1,288 @@
+#include "engine/render/Painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/render/Particles.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteView.h"
+#include "engine/ui/Ui.h"
+
+namespace engine::render {
+namespace {
+
+enum CanvasState { kNoCanvas = 0, kInCanvas = 1, kHiddenCanvas = 2 };
+
+float Len(Vec2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+}  // namespace
+
+Affine Affine::Then(const Node& n) const {
+    Vec3 p = n.localPosition(), s = n.localScale();
+    float r = n.localRotation();
+    float cs = 1, sn = 0;
+    if (r != 0) {
+        float rad = r * kDeg2Rad;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
+    // The node's own matrix: scale, then rotate, then move.
+    float la = cs * s.x, lb = sn * s.x, lc = -sn * s.y, ld = cs * s.y;
+    Affine o;
+    o.a = a * la + c * lb;
+    o.b = b * la + d * lb;
+    o.c = a * lc + c * ld;
+    o.d = b * lc + d * ld;
+    o.tx = a * p.x + c * p.y + tx;
+    o.ty = b * p.x + d * p.y + ty;
+    return o;
+}
+
+View View::For(const Camera* cam, int w, int h) {
+    View v;
+    float aspect = cam ? cam->aspect : 0.5625f;
+    float ortho = cam ? cam->orthographicSize : 6.4f;
+    Vec3 centre = cam ? cam->node().position() : Vec3{};
+    if (cam) v.background = cam->background;
+    Viewport vp = Camera::Letterbox(static_cast<float>(w), static_cast<float>(h), aspect);
+    // Whole pixels, so the bars and the picture meet cleanly.
+    vp.x = std::round(vp.x);
+    vp.y = std::round(vp.y);
+    vp.w = std::round(vp.w);
+    vp.h = std::round(vp.h);
+    v.viewport = vp;
+    v.pixelsPerUnit = ortho > 0 ? vp.h / (2 * ortho) : 1;
+    float k = v.pixelsPerUnit;
+    v.toPixels = {k, 0, 0, -k, vp.x + vp.w * 0.5f - centre.x * k, vp.y + vp.h * 0.5f + centre.y * k};
+    return v;
+}
+
+Painter::Kind Painter::KindOf(const Component& c) {
+    const std::type_info* t = &typeid(c);
+    auto it = kinds_.find(t);
+    if (it != kinds_.end()) return it->second;
+    // Decided once per class; subclasses of a drawable draw as it.
+    Kind k = Kind::Other;
+    if (dynamic_cast<const SpriteView*>(&c))
+        k = Kind::Sprite;
+    else if (dynamic_cast<const QuadView*>(&c))
+        k = Kind::Quad;
+    else if (dynamic_cast<const Particles*>(&c))
+        k = Kind::Particles;
+    else if (dynamic_cast<const Canvas*>(&c))
+        k = Kind::Canvas;
+    else if (dynamic_cast<const UiImage*>(&c))
+        k = Kind::Image;
+    else if (dynamic_cast<const UiText*>(&c))
+        k = Kind::Text;
+    else if (dynamic_cast<const UiButton*>(&c))
+        k = Kind::Button;
+    else if (dynamic_cast<const UiRect*>(&c))
+        k = Kind::Rect;
+    kinds_.emplace(t, k);
+    return k;
+}
+
+bool Painter::Visible(const raster::Quad& q) const {
+    float x0 = std::min({q.ox, q.ox + q.ax, q.ox + q.bx, q.ox + q.ax + q.bx});
+    float x1 = std::max({q.ox, q.ox + q.ax, q.ox + q.bx, q.ox + q.ax + q.bx});
+    float y0 = std::min({q.oy, q.oy + q.ay, q.oy + q.by, q.oy + q.ay + q.by});
+    float y1 = std::max({q.oy, q.oy + q.ay, q.oy + q.by, q.oy + q.ay + q.by});
+    return x1 > static_cast<float>(target_->clipX0) && x0 < static_cast<float>(target_->clipX1) &&
+           y1 > static_cast<float>(target_->clipY0) && y0 < static_cast<float>(target_->clipY1);
+}
+
+void Painter::AddWorld(const Item& it, int layer, int order) {
+    auto bias = [](int v) { return static_cast<uint64_t>(std::clamp(v, -32768, 32767) + 32768); };
+    uint64_t key = (bias(layer) << 48) | (bias(order) << 32) | seq_++;
+    keys_.emplace_back(key, static_cast<uint32_t>(world_.size()));
+    world_.push_back(it);
+}
+
+void Painter::AddSprite(const Component& c, const Affine& m) {
+    const auto& sv = static_cast<const SpriteView&>(c);
+    if (!sv.sprite || !sv.sprite->valid()) return;
+    Vec2 sz = sv.DrawSize();
+    if (sz.x <= 0 || sz.y <= 0) return;
+    raster::Quad q;
+    Vec2 o = m.Apply(-sz.x * 0.5f, sz.y * 0.5f), a = m.Linear(sz.x, 0), b = m.Linear(0, -sz.y);
+    q.ox = o.x, q.oy = o.y, q.ax = a.x, q.ay = a.y, q.bx = b.x, q.by = b.y;
+    if (sv.flipX) q.u0 = 1, q.du = -1;
+    if (sv.flipY) q.v0 = 1, q.dv = -1;
+    if (!Visible(q)) {
+        ++stats_->culled;
+        return;
+    }
+    const raster::Image* img = nullptr;
+    if (sv.sprite.get() != white_) {
+        img = textures_->Get(sv.sprite, Len(a), Len(b));
+        if (!img) return;
+    }
+    AddWorld({img, q, sv.color, raster::Blend::Alpha}, sv.sortingLayer, sv.order);
+}
+
+void Painter::AddQuadView(const Component& c, const Affine& m) {
+    const auto& qv = static_cast<const QuadView&>(c);
+    if (!qv.material || qv.size.x <= 0 || qv.size.y <= 0) return;
+    const Material& mat = *qv.material;
+    if (mat.texture && !mat.texture->valid()) return;
+    float x0 = -qv.pivot.x * qv.size.x, y1 = (1 - qv.pivot.y) * qv.size.y;
+    raster::Quad q;
+    Vec2 o = m.Apply(x0, y1), a = m.Linear(qv.size.x, 0), b = m.Linear(0, -qv.size.y);
+    q.ox = o.x, q.oy = o.y, q.ax = a.x, q.ay = a.y, q.bx = b.x, q.by = b.y;
+    // The offset and tiling count from the picture's bottom-left, rows run top-down.
+    q.u0 = mat.offset.x;
+    q.du = mat.tiling.x;
+    q.v0 = 1 - mat.offset.y - mat.tiling.y;
+    q.dv = mat.tiling.y;
+    q.wrap = true;
+    if (!Visible(q)) {
+        ++stats_->culled;
+        return;
+    }
+    const raster::Image* img = nullptr;
+    if (mat.texture && mat.texture.get() != white_) {
+        float tx = std::max(std::fabs(mat.tiling.x), 1e-3f), ty = std::max(std::fabs(mat.tiling.y), 1e-3f);
+        img = textures_->Get(mat.texture, Len(a) / tx, Len(b) / ty);
+        if (!img) return;
+    }
+    AddWorld({img, q, mat.color, raster::Blend::Alpha}, qv.sortingLayer, qv.order);
+}
+
+void Painter::AddParticles(const Component& c, const Affine& m) {
+    const auto& ps = static_cast<const Particles&>(c);
+    const auto& live = ps.particles();
+    if (live.empty()) return;
+    // Sizes are world units scaled with the emitter; positions follow it only when simulated in its space.
+    float k = std::sqrt(std::fabs(m.Det()));
+    float biggest = std::max(ps.sizeStart, ps.sizeEnd) * k;
+    if (!(biggest > 0.25f)) return;
+    const raster::Image* img = nullptr;
+    if (!ps.sprite) {
+        img = textures_->Disc();
+    } else if (ps.sprite.get() != white_) {
+        if (!ps.sprite->valid()) return;
+        img = textures_->Get(ps.sprite, biggest, biggest);
+        if (!img) return;
+    }
+    const Affine& place = ps.worldSpace ? view_->toPixels : m;
+    raster::Blend blend = ps.additive ? raster::Blend::Add : raster::Blend::Alpha;
+    for (const auto& p : live) {
+        float t = Clamp01(p.age / p.life);
+        float px = Lerp(ps.sizeStart, ps.sizeEnd, t) * k;
+        if (px <= 0) continue;
+        Vec2 centre = place.Apply(p.pos.x, p.pos.y);
+        raster::Quad q;
+        q.ox = centre.x - px * 0.5f;
+        q.oy = centre.y - px * 0.5f;
+        q.ax = px;
+        q.by = px;
+        if (!Visible(q)) {
+            ++stats_->culled;
+            continue;
+        }
+        AddWorld({img, q, Color::Lerp(ps.colorStart, ps.colorEnd, t), blend}, ps.sortingLayer, ps.order);
+    }
+}
+
+void Painter::Walk(const Node& n, const Affine& parent, int canvasState) {
+    if (!n.activeInHierarchy()) return;
+    Affine m = parent.Then(n);
+    UiParts ui;
+    bool opensCanvas = false;
+    int canvasOrder = 0;
+    for (const auto& comp : n.components()) {
+        const Component& c = *comp;
+        if (c.IsDestroyed()) continue;
+        switch (KindOf(c)) {
+            case Kind::Sprite:
+                if (c.enabled) AddSprite(c, m);
+                break;
+            case Kind::Quad:
+                if (c.enabled) AddQuadView(c, m);
+                break;
+            case Kind::Particles:
+                if (c.enabled) AddParticles(c, m);
+                break;
+            case Kind::Canvas:
+                // A canvas inside another one draws as part of it.
+                if (canvasState == kNoCanvas) {
+                    opensCanvas = true;
+                    canvasState = c.enabled ? kInCanvas : kHiddenCanvas;
+                    canvasOrder = static_cast<const Canvas&>(c).sortingOrder;
+                }
+                break;
+            case Kind::Image:
+                if (!ui.image) ui.image = static_cast<const UiImage*>(&c);
+                break;
+            case Kind::Text:
+                if (!ui.text) ui.text = static_cast<const UiText*>(&c);
+                break;
+            case Kind::Button:
+                if (!ui.button) ui.button = static_cast<const UiButton*>(&c);
+                break;
+            case Kind::Rect:
+                if (!ui.rect) ui.rect = static_cast<const UiRect*>(&c);
+                break;
+            case Kind::Other:
+                break;
+        }
+    }
+    if (opensCanvas && canvasState == kInCanvas) {
+        uint32_t begin = static_cast<uint32_t>(ui_.size());
+        AddUi(ui, m);
+        for (const auto& ch : n.children()) Walk(*ch, m, canvasState);
+        canvases_.push_back({canvasOrder, begin, static_cast<uint32_t>(ui_.size())});
+        return;
+    }
+    if (canvasState == kInCanvas) AddUi(ui, m);
+    for (const auto& ch : n.children()) Walk(*ch, m, canvasState);
+}
+
+void Painter::Draw(raster::Target& target, const View& view, Textures& textures, TextCache& texts,
+                   RenderStats& stats) {
+    target_ = &target;
+    view_ = &view;
+    textures_ = &textures;
+    texts_ = &texts;
+    stats_ = &stats;
+    white_ = Sprite::White().get();
+    world_.clear();
+    ui_.clear();
+    keys_.clear();
+    canvases_.clear();
+    seq_ = 0;
+
+    const Viewport& vp = view.viewport;
+    int vx0 = static_cast<int>(vp.x), vy0 = static_cast<int>(vp.y);
+    int vx1 = static_cast<int>(vp.x + vp.w), vy1 = static_cast<int>(vp.y + vp.h);
+    if (vx0 > 0 || vy0 > 0 || vx1 < target.w || vy1 < target.h) raster::Fill(target, 0xFF000000u);
+    raster::FillRect(target, vx0, vy0, vx1, vy1, raster::PackOpaque(view.background));
+    target.clipX0 = std::max(vx0, 0);
+    target.clipY0 = std::max(vy0, 0);
+    target.clipX1 = std::min(vx1, target.w);
+    target.clipY1 = std::min(vy1, target.h);
+
+    if (Scene* scene = Scene::Current())
+        for (const auto& root : scene->roots()) Walk(*root, view.toPixels, kNoCanvas);
+
+    std::sort(keys_.begin(), keys_.end());
+    for (const auto& [key, index] : keys_) {
+        const Item& it = world_[index];
+        raster::DrawQuad(target, it.img, it.quad, it.tint, it.blend);
+    }
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](const CanvasRun& x, const CanvasRun& y) { return x.sortingOrder < y.sortingOrder; });
+    for (const CanvasRun& run : canvases_)
+        for (uint32_t i = run.begin; i < run.end; ++i) {
+            const Item& it = ui_[i];
+            raster::DrawQuad(target, it.img, it.quad, it.tint, it.blend);
+        }
+    stats.world = static_cast<int>(world_.size());
+    stats.ui = static_cast<int>(ui_.size());
+}
+
+}  // namespace engine::render

@@ -1,0 +1,62 @@
+#pragma once
+// The software rasteriser every frame is drawn with, window or offscreen, so both give the same pixels.
+//
+// Pictures are premultiplied 0xAARRGGBB. A quad is a parallelogram on the target given by an origin and two
+// edge vectors; the picture is sampled at (u0 + s * du, v0 + t * dv) for s, t in 0..1 across the quad
+// (texture units, 0..1 covers the picture once, v down the rows), repeating outside 0..1 when `wrap` is set.
+// Sampling is bilinear, or nearest when the quad shows the picture axis-aligned at one texel per pixel
+// (sprites rasterised at the size they are drawn, text), which keeps those sharp and fast.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine::raster {
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;  // premultiplied ARGB, rows top-down
+    bool opaque = false;       // every pixel has full alpha
+
+    size_t Bytes() const { return px.size() * sizeof(uint32_t); }
+    // Recomputes `opaque` after the pixels were written.
+    void UpdateOpaque();
+};
+
+// A view of the pixels drawn into (a surface's memory) with the rectangle drawing is kept to.
+struct Target {
+    uint32_t* px = nullptr;
+    int w = 0, h = 0;
+    int stride = 0;  // pixels from one row to the next
+    int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+};
+
+enum class Blend : uint8_t { Alpha, Add };
+
+struct Quad {
+    float ox = 0, oy = 0;  // the corner where s = t = 0
+    float ax = 0, ay = 0;  // s from 0 to 1
+    float bx = 0, by = 0;  // t from 0 to 1
+    float u0 = 0, v0 = 0, du = 1, dv = 1;
+    bool wrap = false;
+};
+
+// Fills the whole target, or the rectangle [x0, x1) x [y0, y1), with an opaque colour (bars, background).
+void Fill(Target& t, uint32_t argb);
+void FillRect(Target& t, int x0, int y0, int x1, int y1, uint32_t argb);
+
+// Draws `img` (nullptr: a solid quad of the tint) through the quad, tinted (straight colour, alpha
+// multiplies).
+void DrawQuad(Target& t, const Image* img, const Quad& q, Color tint, Blend blend = Blend::Alpha);
+
+// Lays `src` over `dst` with its top-left corner at (x, y) (pictures built from layers, outlined text).
+void Composite(Image& dst, const Image& src, int x, int y);
+
+// Straight-alpha 32-bit ARGB pixels to a premultiplied picture.
+void FromStraightArgb(Image& out, const uint32_t* px, int w, int h, int pitchBytes, float alpha = 1);
+
+// Straight-alpha colour to the packed opaque target colour.
+uint32_t PackOpaque(Color c);
+
+}  // namespace engine::raster

@@ -1,0 +1,99 @@
+#include "engine/render/Sprite.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <unordered_map>
+
+#include "engine/assets/AssetStore.h"
+#include "engine/core/Log.h"
+#include "engine/render/ImageSize.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::unordered_map<std::string, SpriteRef>& Cache() {
+    static std::unordered_map<std::string, SpriteRef> c;
+    return c;
+}
+
+std::string ReadHead(const fs::path& file, size_t maxBytes) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    std::string s(maxBytes, '\0');
+    in.read(s.data(), static_cast<std::streamsize>(maxBytes));
+    s.resize(static_cast<size_t>(in.gcount()));
+    return s;
+}
+
+bool SafeLogical(std::string_view logical) {
+    return !logical.empty() && logical.front() != '/' && logical.find("..") == std::string_view::npos;
+}
+
+std::string RootsText() {
+    std::string s;
+    for (auto& r : Assets::Roots()) s += (s.empty() ? "" : ", ") + r.string();
+    return s.empty() ? "no asset root" : s;
+}
+
+}  // namespace
+
+SpriteRef Sprite::Load(std::string_view logical) {
+    auto& cache = Cache();
+    std::string key(logical);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+
+    // The first root that holds the picture in either format wins, so a generated root can stand in for a
+    // missing source without shadowing it.
+    std::optional<fs::path> file;
+    bool vector = false;
+    if (SafeLogical(logical)) {
+        for (auto& root : Assets::Roots()) {
+            std::error_code ec;
+            for (const char* ext : {".svg", ".png"}) {
+                fs::path p = root / (key + ext);
+                if (fs::is_regular_file(p, ec)) {
+                    file = p;
+                    vector = ext[1] == 's';
+                    break;
+                }
+            }
+            if (file) break;
+        }
+    }
+
+    SpriteRef sprite;
+    if (!file) {
+        Log::Error("sprite '" + key + "' not found: no " + key + ".svg or " + key + ".png under " +
+                   RootsText());
+        sprite = std::make_shared<Sprite>(key, std::string(), false, Vec2{}, false);
+    } else {
+        std::string err;
+        std::optional<Vec2> size;
+        if (vector) {
+            size = render::SvgSize(ReadHead(*file, 64 * 1024), err);
+        } else {
+            size = render::PngSize(ReadHead(*file, 64), err);
+        }
+        if (!size) Log::Error(Assets::Display(*file) + ": " + err);
+        sprite =
+            std::make_shared<Sprite>(key, file->string(), vector, size.value_or(Vec2{}), size.has_value());
+    }
+    cache.emplace(std::move(key), sprite);  // failures too, so a missing picture is reported once
+    return sprite;
+}
+
+SpriteRef Sprite::White() {
+    static const SpriteRef white = std::make_shared<Sprite>("white", std::string(), false, Vec2{1, 1}, true);
+    return white;
+}
+
+void Sprite::ClearCache() {
+    Cache().clear();
+}
+
+}  // namespace engine
