@@ -1,0 +1,183 @@
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+namespace {
+
+constexpr float kMaxRayLength = 1.0e5f;  // a "forever" ray stays within what floats can sweep
+
+bool InMask(const Collider2D& c, uint32_t mask) {
+    int layer = c.node().layer();
+    if (layer < 0 || layer > 31) return mask == kAllLayers;
+    return (mask & LayerBit(layer)) != 0;
+}
+
+// Depth-first position of a collider in the scene: sibling indices from the root down, then its component
+// index.
+using TreeKey = std::pair<std::vector<int>, int>;
+
+TreeKey KeyOf(const Collider2D& c) {
+    TreeKey key;
+    const Node& n = c.node();
+    for (const Node* p = &n; p; p = p->parent()) key.first.push_back(p->SiblingIndex());
+    std::reverse(key.first.begin(), key.first.end());
+    const auto& comps = n.components();
+    for (size_t i = 0; i < comps.size(); ++i)
+        if (comps[i].get() == &c) key.second = static_cast<int>(i);
+    return key;
+}
+
+void SortTreeOrder(std::vector<Collider2D*>& v) {
+    if (v.size() < 2) return;
+    std::vector<std::pair<TreeKey, Collider2D*>> keyed;
+    keyed.reserve(v.size());
+    for (Collider2D* c : v) keyed.emplace_back(KeyOf(*c), c);
+    // A prefix comes first: a node before its children.
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < v.size(); ++i) v[i] = keyed[i].second;
+}
+
+struct Gather {
+    template <class Test>
+    static void Run(b2World& w, const b2AABB& box, uint32_t mask, std::vector<Collider2D*>& out, Test test) {
+        struct Cb : b2QueryCallback {
+            Test& test;
+            uint32_t mask;
+            std::vector<Collider2D*>& out;
+            Cb(Test& t, uint32_t m, std::vector<Collider2D*>& o) : test(t), mask(m), out(o) {}
+            bool ReportFixture(b2Fixture* f) override {
+                Collider2D* c = PhysicsWorld::ColliderOf(f);
+                if (c && InMask(*c, mask) && test(*f)) out.push_back(c);
+                return true;
+            }
+        } cb(test, mask, out);
+        w.QueryAABB(&cb, box);
+    }
+};
+
+void PointAll(Vec2 p, std::vector<Collider2D*>& out, uint32_t mask) {
+    out.clear();
+    constexpr float e = 1e-4f;
+    b2AABB box;
+    box.lowerBound = {p.x - e, p.y - e};
+    box.upperBound = {p.x + e, p.y + e};
+    b2Vec2 bp{p.x, p.y};
+    Gather::Run(PhysicsWorld::Get().world(), box, mask, out,
+                [&](const b2Fixture& f) { return f.TestPoint(bp); });
+    SortTreeOrder(out);
+}
+
+std::vector<Collider2D*>& Scratch() {
+    static std::vector<Collider2D*> v;
+    return v;
+}
+
+}  // namespace
+
+Vec2 Physics2D::Gravity() {
+    b2Vec2 g = PhysicsWorld::Get().world().GetGravity();
+    return {g.x, g.y};
+}
+
+void Physics2D::SetGravity(Vec2 g) {
+    PhysicsWorld::Get().world().SetGravity({g.x, g.y});
+}
+
+void Physics2D::SyncTransforms() {
+    PhysicsWorld::Get().Sync();
+}
+
+Collider2D* Physics2D::OverlapPoint(Vec2 p, uint32_t layerMask) {
+    PhysicsWorld::Get().Sync();
+    auto& v = Scratch();
+    PointAll(p, v, layerMask);
+    return v.empty() ? nullptr : v.back();
+}
+
+void Physics2D::OverlapPointAll(Vec2 p, std::vector<Collider2D*>& out, uint32_t layerMask) {
+    PhysicsWorld::Get().Sync();
+    PointAll(p, out, layerMask);
+}
+
+RaycastHit Physics2D::Raycast(Vec2 origin, Vec2 dir, float distance, uint32_t layerMask) {
+    RaycastHit hit;
+    Vec2 n = dir.Normalized();
+    if (n.SqrLength() == 0) return hit;
+    PhysicsWorld& w = PhysicsWorld::Get();
+    w.Sync();
+    auto& inside = Scratch();
+    PointAll(origin, inside, layerMask);
+    if (!inside.empty()) {
+        hit.collider = inside.back();
+        hit.point = origin;
+        return hit;
+    }
+    if (!(distance > 1e-6f)) return hit;
+    distance = std::min(distance, kMaxRayLength);
+
+    struct Cb : b2RayCastCallback {
+        uint32_t mask;
+        float best = 2;
+        RaycastHit hit;
+        float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal,
+                            float fraction) override {
+            Collider2D* c = PhysicsWorld::ColliderOf(f);
+            if (!c || !InMask(*c, mask)) return -1;  // look through it
+            if (fraction < best) {
+                best = fraction;
+                hit.collider = c;
+                hit.point = {point.x, point.y};
+                hit.normal = {normal.x, normal.y};
+            }
+            return fraction;  // only nearer hits from now on
+        }
+    } cb;
+    cb.mask = layerMask;
+    Vec2 end = origin + n * distance;
+    w.world().RayCast(&cb, {origin.x, origin.y}, {end.x, end.y});
+    if (cb.hit) {
+        hit = cb.hit;
+        hit.distance = cb.best * distance;
+    }
+    return hit;
+}
+
+void Physics2D::OverlapBox(Vec2 center, Vec2 size, float angleDeg, std::vector<Collider2D*>& out,
+                           uint32_t layerMask) {
+    out.clear();
+    PhysicsWorld& w = PhysicsWorld::Get();
+    w.Sync();
+    b2PolygonShape box;
+    box.SetAsBox(std::max(std::fabs(size.x) * 0.5f, 1e-4f), std::max(std::fabs(size.y) * 0.5f, 1e-4f));
+    box.m_radius = 0;  // the query box is exact; only the colliders keep Box2D's thin skin
+    b2Transform xf({center.x, center.y}, b2Rot(angleDeg * kDeg2Rad));
+    b2AABB aabb;
+    box.ComputeAABB(&aabb, xf, 0);
+    Gather::Run(w.world(), aabb, layerMask, out, [&](const b2Fixture& f) {
+        return b2TestOverlap(&box, 0, f.GetShape(), 0, xf, f.GetBody()->GetTransform());
+    });
+    SortTreeOrder(out);
+}
+
+int Physics2D::BodyCount() {
+    return PhysicsWorld::Get().bodyCount();
+}
+int Physics2D::ColliderCount() {
+    return PhysicsWorld::Get().colliderCount();
+}
+
+PhysicsSystem::PhysicsSystem() {
+    PhysicsWorld::Get();
+}
+PhysicsSystem::~PhysicsSystem() {
+    FrameLoop::RemoveSystem(*this);
+}
+
+void PhysicsSystem::PhysicsStep(float dt) {
+    PhysicsWorld::Get().Step(dt);
+}
+
+}  // namespace engine
