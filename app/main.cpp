@@ -1,2 +1,15 @@
-// The starflock executable; the real entry point arrives with the game shell.
-int main() { return 0; }
+// The starflock executable: the game's scenes and its part of the state dump, handed to the engine's
+// application.
+#include "engine/app/App.h"
+#include "game/scene/GameScene.h"
+
+int main(int argc, char** argv) {
+    game::RegisterScenes();
+    engine::AppConfig config;
+    config.firstScene = "Boot";
+    config.assetsDir = STARFLOCK_ASSETS_DIR;
+    config.extraAssetRoots = {STARFLOCK_GENERATED_DIR};
+    config.windowTitle = "Starflock";
+    config.dump = game::DumpGameState;
+    return engine::AppMain(argc, argv, config);
+}

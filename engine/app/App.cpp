@@ -1,0 +1,246 @@
+#include "engine/app/App.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "engine/app/Driver.h"
+#include "engine/app/Dump.h"
+#include "engine/app/FrameLoop.h"
+#include "engine/app/HeadlessBackend.h"
+#include "engine/app/Script.h"
+#include "engine/app/SdlBackend.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Ui.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct AppState {
+    Options options;
+    bool quit = false;
+};
+AppState& St() {
+    static AppState s;
+    return s;
+}
+
+constexpr int kBadUsage = 2;
+
+std::string ProgramName(int argc, char** argv) {
+    if (argc < 1 || !argv[0] || !*argv[0]) return "starflock";
+    return fs::path(argv[0]).filename().string();
+}
+
+// The frames of a run, counted in real game seconds, ending at quit or at --seconds.
+class Runner final : public FrameRunner {
+  public:
+    Runner(Backend& backend, std::optional<double> limit, const DumpHook& hook)
+        : backend_(backend), limit_(limit), hook_(hook) {}
+
+    bool Step() override {
+        if (stopped_) return false;
+        if (limit_ && real_ >= *limit_ - 1e-6) return Stop("--seconds " + Number(*limit_) + " reached");
+        if (!backend_.PollEvents() || App::QuitRequested())
+            return Stop(backend_.headless() ? "the run was stopped" : "the window was closed");
+        float dt = backend_.NextFrameDelta();
+        FrameLoop::RunFrame(dt);
+        real_ += dt;
+        if (App::QuitRequested()) Stop("the game asked to quit");
+        return true;
+    }
+    double RealSeconds() const override { return real_; }
+    nlohmann::json State() override { return BuildDump(hook_); }
+    std::string Screenshot(const fs::path& file) override {
+        if (Renderer::SaveScreenshot(file.string())) return {};
+        return "the screenshot " + file.string() + " could not be written (the log above says why)";
+    }
+    std::string StopReason() const override { return reason_; }
+
+  private:
+    bool Stop(std::string why) {
+        stopped_ = true;
+        reason_ = std::move(why);
+        return false;
+    }
+    static std::string Number(double v) {
+        std::ostringstream s;
+        s << v;
+        return s.str();
+    }
+
+    Backend& backend_;
+    std::optional<double> limit_;
+    const DumpHook& hook_;
+    double real_ = 0;
+    bool stopped_ = false;
+    std::string reason_;
+};
+
+// Reads and checks the script before anything starts; false after printing every bad line.
+bool LoadScript(const fs::path& file, Script& out) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in.good() && !in.eof()) {
+        std::cerr << file.string() << ": cannot be read\n";
+        return false;
+    }
+    auto errors = ParseScript(text.str(), file.string(), out);
+    for (auto& e : errors) std::cerr << e.message << "\n";
+    if (!errors.empty())
+        std::cerr << file.string() << ": not run, " << errors.size()
+                  << (errors.size() == 1 ? " line needs" : " lines need") << " fixing\n";
+    return errors.empty();
+}
+
+uint64_t ClockSeed() {
+    return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+}  // namespace
+
+const Options& App::options() {
+    return St().options;
+}
+void App::RequestQuit() {
+    St().quit = true;
+}
+bool App::QuitRequested() {
+    return St().quit;
+}
+
+int AppMain(int argc, char** argv, const AppConfig& config) {
+    const std::string program = ProgramName(argc, argv);
+    UsageInfo usage{program, PrefStore::DefaultPath().string(), config.assetsDir.string()};
+    OptionsResult parsed = ParseOptions(argc, argv);
+    if (parsed.options.help) {
+        std::cout << UsageText(usage);
+        return 0;
+    }
+    if (!parsed.ok()) {
+        std::cerr << UsageText(usage) << "\n" << program << ": " << parsed.error << "\n";
+        return kBadUsage;
+    }
+    const Options& opt = St().options = parsed.options;
+    St().quit = false;
+
+    Script script;
+    if (!opt.script.empty() && !LoadScript(opt.script, script)) return kBadUsage;
+    if (!Scene::IsRegistered(config.firstScene)) {
+        std::cerr << program << ": no scene named '" << config.firstScene << "' is registered\n";
+        return 1;
+    }
+
+    // The window, when there is somewhere to show it.
+    std::unique_ptr<SdlBackend> window;
+    if (!opt.headless) {
+        std::string why;
+        window = SdlBackend::Open({config.windowTitle.empty() ? program : config.windowTitle}, why);
+        if (!window) Log::Message("no window: " + why + "; running headless");
+    }
+    std::unique_ptr<Backend> headless;
+    if (!window) headless = std::make_unique<HeadlessBackend>();
+    Backend& backend = window ? static_cast<Backend&>(*window) : *headless;
+
+    uint64_t seed = opt.seed ? *opt.seed : backend.headless() ? 1 : ClockSeed();
+    if (!opt.seed && !backend.headless())
+        Log::Message("random seed " + std::to_string(seed) + " (replay with --seed)");
+    Random::Seed(seed);
+    FrameLoop::ResetServices();
+    Input::Reset();
+    UiRouter::Reset();
+
+    Prefs::Open(opt.prefs.empty() ? PrefStore::DefaultPath() : opt.prefs);
+    std::vector<fs::path> roots{opt.assets.empty() ? config.assetsDir : opt.assets};
+    roots.insert(roots.end(), config.extraAssetRoots.begin(), config.extraAssetRoots.end());
+    Assets::SetRoots(roots);
+    Platform::SetEditor(opt.editor);
+    Platform::SetHeadless(backend.headless());
+
+    if (backend.headless()) {
+        Audio::SetSilent(true);
+        Camera::SetScreenSize(540,
+                              960);  // the offscreen picture's size, so scripted touches land the same way
+        Renderer::SetOffscreenSize(540, 960);  // drawn only when a screenshot is asked for
+    } else {
+        Audio::SetSilent(false);
+        Audio::OpenDevice();
+        if (!RenderBackend::AttachWindow(window->window(), WindowOptions{.vsync = true}))
+            Log::Warning("the window shows nothing: it cannot be drawn to");
+    }
+
+    Driver::ApplyStartPrefs(script);
+    if (config.configure) config.configure(opt);
+
+    InputSystem input;
+    RenderSystem render;
+    int status = 0;
+    {
+        PhysicsSystem physics;  // joins the frame loop while it lives
+        FrameLoop::AddSystem(input);
+        FrameLoop::AddSystem(render);
+        auto scene = std::make_unique<Scene>();
+        scene->LoadNow(config.firstScene);
+
+        Runner runner(backend, opt.seconds, config.dump);
+        if (!script.commands.empty() || !opt.script.empty()) {
+            Driver driver(script, runner, std::cerr);
+            status = driver.Run();
+        } else {
+            if (backend.headless() && !opt.seconds)
+                Log::Message("headless without --seconds or --script: running until stopped (Ctrl-C)");
+            while (runner.Step()) {
+            }
+        }
+
+        if (!opt.screenshot.empty()) {
+            if (std::string why = runner.Screenshot(opt.screenshot); !why.empty()) {
+                std::cerr << program << ": " << why << "\n";
+                status = status ? status : 1;
+            }
+        }
+        if (!opt.dump.empty()) {
+            if (std::string why = WriteTextFile(opt.dump, FormatDump(runner.State())); !why.empty()) {
+                std::cerr << program << ": --dump: " << why << "\n";
+                status = status ? status : 1;
+            }
+        }
+
+        // Down in the reverse order: the scene with its destroy callbacks first, while every service still
+        // works.
+        scene.reset();
+        FrameLoop::RemoveSystem(render);
+        FrameLoop::RemoveSystem(input);
+    }
+    FrameLoop::ResetServices();
+    Input::Reset();
+    UiRouter::Reset();
+    Renderer::Shutdown();
+    RenderBackend::DetachWindow();
+    Audio::CloseDevice();
+    window.reset();
+    headless.reset();
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace engine

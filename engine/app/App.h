@@ -1,0 +1,52 @@
+#pragma once
+// The application: parses the command line, starts the engine's services, opens a window (or runs headless),
+// builds the first scene, runs frames (driven by a scenario script when one is given) and tears everything
+// down.
+//
+//   int main(int argc, char** argv) {
+//       game::RegisterScenes();
+//       engine::AppConfig config;
+//       config.firstScene = "Boot";
+//       config.assetsDir = STARFLOCK_ASSETS_DIR;
+//       config.extraAssetRoots = {STARFLOCK_GENERATED_DIR};
+//       config.dump = game::DumpGameState;
+//       config.configure = [](const engine::Options& o) { if (o.level) ...; };
+//       return engine::AppMain(argc, argv, config);
+//   }
+//
+// Exit status: 0 when the run ends (the player quits, --seconds is reached, the script ends), 1 when a script
+// check fails or an output file cannot be written, 2 for a bad option or script line (nothing is run then).
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/app/Options.h"
+
+namespace engine {
+
+struct AppConfig {
+    std::string firstScene;                              // registered with Scene::Register
+    std::filesystem::path assetsDir;                     // the default of --assets
+    std::vector<std::filesystem::path> extraAssetRoots;  // searched after the assets (generated files)
+    std::string windowTitle;                             // empty: the program's name
+    // Adds the application's keys to the state dump that scripts query and --dump writes.
+    std::function<void(nlohmann::json&)> dump;
+    // Runs once the options are parsed, the preferences open (with the script's start-up pref lines applied)
+    // and the platform flags set, before the first scene is built.
+    std::function<void(const Options&)> configure;
+};
+
+int AppMain(int argc, char** argv, const AppConfig& config);
+
+class App {
+  public:
+    // The options of the running application (defaults before AppMain has parsed them).
+    static const Options& options();
+    // Ends the run after the current frame, as closing the window does.
+    static void RequestQuit();
+    static bool QuitRequested();
+};
+
+}  // namespace engine

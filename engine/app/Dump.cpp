@@ -1,0 +1,92 @@
+#include "engine/app/Dump.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/ui/Ui.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+void NormalizeNumbers(json& j) {
+    if (j.is_object() || j.is_array()) {
+        for (auto& v : j) NormalizeNumbers(v);
+        return;
+    }
+    if (!j.is_number_float()) return;
+    double d = j.get<double>();
+    if (!std::isfinite(d)) {
+        j = nullptr;
+        return;
+    }
+    float f = static_cast<float>(d);
+    if (std::fabs(f) < 1e15f && std::nearbyint(f) == f) {
+        j = static_cast<int64_t>(f);
+        return;
+    }
+    // The shortest text that reads back as this float, read as a double: 0.1f is written 0.1, not
+    // 0.100000001.
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
+    if (ec != std::errc()) return;
+    j = std::strtod(std::string(buf, end).c_str(), nullptr);
+}
+
+json BuildDump(const DumpHook& hook) {
+    json out = json::object();
+    out["frame"] = Time::FrameCount();
+    out["timeScale"] = Time::TimeScale();
+    json prefs = json::object();
+    for (auto& [k, v] : Prefs::Store().values()) prefs[k] = v;
+    out["prefs"] = std::move(prefs);
+
+    json buttons = json::object();
+    std::vector<UiButton*> list;
+    UiRouter::ActiveButtons(list);
+    for (UiButton* b : list) {
+        std::string key = b->node().name();
+        for (int n = 2; buttons.contains(key); ++n) key = b->node().name() + "#" + std::to_string(n);
+        buttons[key] = {{"path", b->node().Path()}, {"label", b->Label()}, {"interactable", b->interactable}};
+    }
+    out["buttons"] = std::move(buttons);
+    out["audio"] = {{"listenerVolume", Audio::ListenerVolume()}};
+    if (hook) hook(out);
+    NormalizeNumbers(out);
+    return out;
+}
+
+std::string FormatDump(const json& j) {
+    // Replace bad UTF-8 rather than throw: a label is player-visible text and may come from anywhere.
+    return j.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+std::string WriteTextFile(const fs::path& file, const std::string& text) {
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    fs::path tmp = file;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return "cannot write " + file.string() + " (the folder is missing or not writable)";
+        out << text;
+        out.flush();
+        if (!out) return "cannot write " + file.string() + " (the disk refused the data)";
+    }
+    fs::rename(tmp, file, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return "cannot write " + file.string() + " (" + ec.message() + ")";
+    }
+    return {};
+}
+
+}  // namespace engine

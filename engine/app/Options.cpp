@@ -1,0 +1,192 @@
+#include "engine/app/Options.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "engine/app/Numbers.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The value-taking options and the kind of value each wants, as the messages name it.
+struct ValueOption {
+    std::string_view name;
+    std::string_view wants;
+};
+constexpr ValueOption kValueOptions[] = {
+    {"--seed", "a whole number, 0 or more"},
+    {"--prefs", "a file name"},
+    {"--assets", "a folder"},
+    {"--script", "a script file"},
+    {"--seconds", "a number of seconds, 0 or more"},
+    {"--screenshot", "a file name"},
+    {"--dump", "a file name"},
+    {"--level", "a level number, 1 or more"},
+};
+
+const ValueOption* FindValueOption(std::string_view name) {
+    for (auto& o : kValueOptions)
+        if (o.name == name) return &o;
+    return nullptr;
+}
+
+std::string Quoted(std::string_view s) {
+    return "'" + std::string(s) + "'";
+}
+
+// Empty when the script can be read, else why not.
+std::string ScriptProblem(const fs::path& file) {
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) return "is a folder, not a script file";
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return std::strerror(errno);
+    std::fclose(f);
+    return {};
+}
+
+// Stores one option's value; returns the problem, or an empty string.
+std::string Apply(Options& o, const ValueOption& opt, std::string_view value) {
+    auto bad = [&] {
+        return std::string(opt.name) + " needs " + std::string(opt.wants) + ", got " + Quoted(value);
+    };
+    if (value.empty())
+        return std::string(opt.name) + " needs " + std::string(opt.wants) + ", got an empty value";
+    std::string_view n = opt.name;
+    if (n == "--seed") {
+        auto v = text::ParseWhole<uint64_t>(value);
+        if (!v) return bad();
+        o.seed = *v;
+    } else if (n == "--seconds") {
+        auto v = text::ParseReal(value);
+        if (!v || *v < 0) return bad();
+        o.seconds = *v;
+    } else if (n == "--level") {
+        auto v = text::ParseWhole<int>(value);
+        if (!v || *v < 1) return bad();
+        o.level = *v;
+    } else if (n == "--prefs") {
+        o.prefs = fs::path(value);
+    } else if (n == "--assets") {
+        std::error_code ec;
+        if (!fs::is_directory(fs::path(value), ec)) return "--assets: " + Quoted(value) + " is not a folder";
+        o.assets = fs::path(value);
+    } else if (n == "--script") {
+        if (std::string why = ScriptProblem(fs::path(value)); !why.empty())
+            return "--script: cannot read " + Quoted(value) + " (" + why + ")";
+        o.script = fs::path(value);
+    } else if (n == "--screenshot") {
+        o.screenshot = fs::path(value);
+    } else if (n == "--dump") {
+        o.dump = fs::path(value);
+    }
+    return {};
+}
+
+}  // namespace
+
+OptionsResult ParseOptions(std::span<const std::string_view> args) {
+    OptionsResult r;
+    auto fail = [&](std::string why) {
+        if (r.error.empty()) r.error = std::move(why);  // the first problem is the one reported
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view a = args[i];
+        std::string_view name = a, inlineValue;
+        bool hasInline = false;
+        if (a.starts_with("--")) {
+            if (auto eq = a.find('='); eq != std::string_view::npos) {
+                name = a.substr(0, eq);
+                inlineValue = a.substr(eq + 1);
+                hasInline = true;
+            }
+        }
+        if (const ValueOption* opt = FindValueOption(name)) {
+            std::string_view value;
+            if (hasInline) {
+                value = inlineValue;
+            } else if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
+                value = args[++i];
+            } else {
+                fail(std::string(opt->name) + " needs " + std::string(opt->wants));
+                continue;
+            }
+            if (std::string why = Apply(r.options, *opt, value); !why.empty()) fail(std::move(why));
+            continue;
+        }
+        bool flag = name == "--headless" || name == "--editor" || name == "--help" || name == "-h";
+        if (flag && hasInline) {
+            fail(std::string(name) + " takes no value");
+        } else if (name == "--headless") {
+            r.options.headless = true;
+        } else if (name == "--editor") {
+            r.options.editor = true;
+        } else if (name == "--help" || name == "-h") {
+            r.options.help = true;
+        } else if (a.starts_with("-")) {
+            fail("unknown option " + Quoted(a));
+        } else {
+            fail("unexpected argument " + Quoted(a) + " (options start with --)");
+        }
+    }
+    if (r.options.help) r.error.clear();
+    return r;
+}
+
+OptionsResult ParseOptions(int argc, char** argv) {
+    std::vector<std::string_view> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return ParseOptions(std::span<const std::string_view>(args));
+}
+
+std::string UsageText(const UsageInfo& info) {
+    std::string prefs = info.defaultPrefs.empty() ? "the user's data folder" : info.defaultPrefs;
+    std::string assets = info.defaultAssets.empty() ? "the installed assets" : info.defaultAssets;
+    std::string pad(info.program.size() + 8, ' ');
+    std::string u;
+    u +=
+        "Usage: " + info.program + " [--headless] [--seed N] [--prefs FILE] [--assets DIR] [--script FILE]\n";
+    u += pad + "[--seconds S] [--screenshot FILE] [--dump FILE] [--level N] [--editor]\n";
+    u += "\n";
+    u += "Plays in a window when there is a display; otherwise (or with --headless) runs without one.\n";
+    u += "\n";
+    u += "  --headless         no window: fixed frames of 1/60 s, silent audio\n";
+    u += "  --seed N           seed of the random generator (whole number, 0 or more); the same seed and "
+         "the\n";
+    u +=
+        "                     same script replay the same run (default: 1 headless, the clock in a window)\n";
+    u += "  --prefs FILE       preference file to read and write (default: " + prefs + ")\n";
+    u += "  --assets DIR       folder of the game's assets (default: " + assets + ")\n";
+    u += "  --script FILE      drive the game with a scenario script (commands below)\n";
+    u += "  --seconds S        stop after S seconds of game time, counted in real seconds (time scale "
+         "ignored)\n";
+    u += "  --screenshot FILE  write a PNG of the last frame at the end of the run\n";
+    u += "  --dump FILE        write the game state as JSON at the end of the run\n";
+    u += "  --level N          start at level N (1 or more)\n";
+    u += "  --editor           desktop editor mode: developer keys, services that answer at once\n";
+    u += "  --help             show this text\n";
+    u += "\n";
+    u += "Script commands, one a line (# starts a comment):\n";
+    u += "  wait S | frames N                advance S seconds (frames of 1/60 s headless) | N frames\n";
+    u += "  click TARGET                     press and release the button whose name, path or label is "
+         "TARGET\n";
+    u += "  touch down X Y | touch move X Y | touch up     the first finger, in world units\n";
+    u += "  key NAME                         press a key for one frame (C, UP, 1, SPACE, ...)\n";
+    u += "  pref KEY VALUE                   set a preference (before the first wait: before the game "
+         "starts)\n";
+    u += "  until QUERY OP VALUE [TIMEOUT]   advance until it holds, failing after TIMEOUT seconds (default "
+         "30)\n";
+    u += "  expect QUERY OP VALUE            fail unless it holds now\n";
+    u += "  screenshot FILE | dump FILE      write a PNG | the state as JSON\n";
+    u += "  QUERY is a dotted path into the dump (prefs.sound, buttons.Start.interactable); OP is\n";
+    u += "  == != < <= > >=; VALUE is a number, true/false or a word compared as text.\n";
+    u += "\n";
+    u += "Exit status: 0 when the run or script ends, 1 when a script check fails or a file cannot be\n";
+    u += "written, 2 for a bad option or script line.\n";
+    return u;
+}
+
+}  // namespace engine

@@ -1,0 +1,189 @@
+#include "engine/app/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "engine/app/FrameLoop.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+
+namespace engine {
+
+namespace {
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::Open(const WindowSettings& settings, std::string& why) {
+    if (!HasDisplay()) {
+        why = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return nullptr;
+    }
+    // A touch screen's fingers arrive as fingers only; the mouse is turned into the first finger here, not by
+    // SDL.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        why = std::string("the video system cannot start (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+    SDL_Window* w = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     settings.width, settings.height, flags);
+    if (!w) {
+        why = std::string("the window cannot be opened (") + SDL_GetError() + ")";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(w, 90, 160);
+    auto b = std::unique_ptr<SdlBackend>(new SdlBackend(w));
+    b->UpdateScreenSize();
+    return b;
+}
+
+SdlBackend::SdlBackend(SDL_Window* w) : window_(w) {}
+
+SdlBackend::~SdlBackend() {
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Vec2 SdlBackend::WindowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+// Input positions are window coordinates, so the camera letterboxes in the same units; the renderer scales to
+// the drawable's pixels on high-DPI screens.
+void SdlBackend::UpdateScreenSize() {
+    Vec2 s = WindowSize();
+    Camera::SetScreenSize(static_cast<int>(s.x), static_cast<int>(s.y));
+}
+
+int SdlBackend::TouchIdFor(int64_t finger, bool create) {
+    if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
+    if (!create) return -1;
+    int id = 1;  // 0 is the mouse
+    for (bool taken = true; taken;) {
+        taken = false;
+        for (auto& [f, used] : fingers_)
+            if (used == id) {
+                taken = true;
+                ++id;
+            }
+    }
+    fingers_[finger] = id;
+    return id;
+}
+
+// Focus went elsewhere: a held finger will never see its release, so lift it where it was.
+void SdlBackend::ReleaseAllFingers() {
+    if (mouseDown_) Input::FeedTouchUp(0, mouseAt_);
+    mouseDown_ = false;
+    for (auto& [f, id] : fingers_) Input::FeedTouchUp(id, fingerAt_[id]);
+    fingers_.clear();
+    fingerAt_.clear();
+}
+
+bool SdlBackend::Handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    return false;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    UpdateScreenSize();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    ReleaseAllFingers();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            mouseAt_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+            mouseDown_ = true;
+            Input::FeedTouchDown(0, mouseAt_);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            mouseAt_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+            Input::FeedTouchMove(0, mouseAt_);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+                break;
+            mouseAt_ = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+            mouseDown_ = false;
+            Input::FeedTouchUp(0, mouseAt_);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger positions are 0..1 across the window.
+            Vec2 size = WindowSize();
+            Vec2 at{e.tfinger.x * size.x, e.tfinger.y * size.y};
+            int id = TouchIdFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (id < 0) break;
+            fingerAt_[id] = at;
+            if (e.type == SDL_FINGERDOWN) {
+                Input::FeedTouchDown(id, at);
+            } else if (e.type == SDL_FINGERMOTION) {
+                Input::FeedTouchMove(id, at);
+            } else {
+                Input::FeedTouchUp(id, at);
+                fingers_.erase(e.tfinger.fingerId);
+                fingerAt_.erase(id);
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE) return false;
+            if (!e.key.repeat) Input::FeedKeyDown(KeyFromSdlKeycode(e.key.keysym.sym));
+            break;
+        case SDL_KEYUP:
+            Input::FeedKeyUp(KeyFromSdlKeycode(e.key.keysym.sym));
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+bool SdlBackend::PollEvents() {
+    SDL_Event e;
+    bool keepGoing = true;
+    while (SDL_PollEvent(&e))
+        if (!Handle(e)) keepGoing = false;
+    return keepGoing;
+}
+
+float SdlBackend::NextFrameDelta() {
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (lastCounter_ == 0) {
+        lastCounter_ = now;
+        return FrameLoop::kHeadlessStep;  // the first frame has no previous one to measure from
+    }
+    double dt = static_cast<double>(now - lastCounter_) / freq;
+    if (dt < kMinFramePeriod) {
+        SDL_Delay(static_cast<Uint32>((kMinFramePeriod - dt) * 1000.0));
+        now = SDL_GetPerformanceCounter();
+        dt = static_cast<double>(now - lastCounter_) / freq;
+    }
+    lastCounter_ = now;
+    return static_cast<float>(dt > kMaxDelta ? kMaxDelta : dt);
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// The desktop window: 9:16, resizable, high-DPI aware, the picture letterboxed inside by the camera. Frames
+// run on the real clock. The mouse is the first finger (touch 0): button down, motion while down, button up;
+// real touch screens add further fingers (1, 2, ...). Keys go to the input as keys. Closing the window or
+// Escape quits.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/app/Backend.h"
+#include "engine/core/Math.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+struct WindowSettings {
+    std::string title;
+    int width = 540, height = 960;
+};
+
+class SdlBackend final : public Backend {
+  public:
+    // Initialises SDL's video and opens the window; nullptr (with `why` filled) when there is no display or
+    // the window cannot be made, so the caller can run headless instead.
+    static std::unique_ptr<SdlBackend> Open(const WindowSettings& settings, std::string& why);
+    ~SdlBackend() override;  // closes the window and SDL's video
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    SDL_Window* window() const { return window_; }
+    bool headless() const override { return false; }
+    bool PollEvents() override;
+    float NextFrameDelta() override;
+
+    // Turns one SDL event into input (public for the fixture that replays a drag through SDL's queue).
+    // Returns false for an event that asks to quit.
+    bool Handle(const SDL_Event& e);
+
+    // The longest frame the clock reports: after a stall (a window drag, a breakpoint) the game steps on
+    // instead of jumping.
+    static constexpr float kMaxDelta = 0.1f;
+    // Frames never come faster than this, so a display without vsync does not spin a core.
+    static constexpr float kMinFramePeriod = 1.0f / 120.0f;
+
+  private:
+    explicit SdlBackend(SDL_Window* w);
+    Vec2 WindowSize() const;
+    void UpdateScreenSize();
+    int TouchIdFor(int64_t finger, bool create);
+    void ReleaseAllFingers();
+
+    SDL_Window* window_ = nullptr;
+    bool mouseDown_ = false;
+    Vec2 mouseAt_{};
+    std::map<int64_t, int> fingers_;  // SDL finger -> our touch id (1, 2, ...)
+    std::map<int, Vec2> fingerAt_;
+    uint64_t lastCounter_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+cmake_minimum_required(VERSION 3.25)
+# cmake -P RunAndCheck.cmake -- STATUS REGEX PROGRAM ARGS...
+# Runs the program and passes when it exits with STATUS and (unless REGEX is empty) its stderr matches REGEX.
+# Prior preference files named by --prefs are removed first so every run starts from defaults.
+set(args)
+set(seen_dashes FALSE)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE 1 ${last})
+  if(seen_dashes)
+    list(APPEND args "${CMAKE_ARGV${i}}")
+  elseif("${CMAKE_ARGV${i}}" STREQUAL "--")
+    set(seen_dashes TRUE)
+  endif()
+endforeach()
+list(POP_FRONT args want_status want_regex)
+
+set(prev "")
+foreach(a IN LISTS args)
+  if(prev STREQUAL "--prefs")
+    file(REMOVE "${a}")
+  endif()
+  set(prev "${a}")
+endforeach()
+
+execute_process(COMMAND ${args} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REPLACE "\n" " " err_line "${err}")
+if(NOT status STREQUAL want_status)
+  message(FATAL_ERROR "exit status ${status}, wanted ${want_status}\nstdout:\n${out}\nstderr:\n${err}")
+endif()
+if(NOT want_regex STREQUAL "" AND NOT err_line MATCHES "${want_regex}")
+  message(FATAL_ERROR "stderr does not match '${want_regex}':\n${err}")
+endif()
+message(STATUS "exit status ${status} as wanted\n${err}")

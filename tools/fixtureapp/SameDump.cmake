@@ -1,0 +1,33 @@
+cmake_minimum_required(VERSION 3.25)
+# cmake -DAPP=... -DSCRIPT=... -DOUT=prefix -P SameDump.cmake
+# Two headless runs with the same seed and script must write the same dump, byte for byte; a third with another
+# seed must differ (the fixture places its star with the random generator). --seconds 2 must run 120 frames.
+foreach(run a b c)
+  set(seed 11)
+  if(run STREQUAL "c")
+    set(seed 12)
+  endif()
+  file(REMOVE "${OUT}-${run}.prefs.json" "${OUT}-${run}.json")
+  execute_process(COMMAND "${APP}" --headless --seed ${seed} --seconds 2 --prefs "${OUT}-${run}.prefs.json"
+                          --script "${SCRIPT}" --dump "${OUT}-${run}.json" --screenshot "${OUT}-${run}.png"
+                  RESULT_VARIABLE status ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "run ${run} exited with ${status}:\n${err}")
+  endif()
+endforeach()
+file(READ "${OUT}-a.json" a)
+file(READ "${OUT}-b.json" b)
+file(READ "${OUT}-c.json" c)
+if(NOT a STREQUAL b)
+  message(FATAL_ERROR "the same seed gave different dumps:\n${a}\n---\n${b}")
+endif()
+if(a STREQUAL c)
+  message(FATAL_ERROR "another seed gave the same dump:\n${a}")
+endif()
+if(NOT a MATCHES "\"frame\": 120,")
+  message(FATAL_ERROR "--seconds 2 did not end at frame 120:\n${a}")
+endif()
+if(NOT EXISTS "${OUT}-a.png")
+  message(FATAL_ERROR "--screenshot wrote no ${OUT}-a.png")
+endif()
+message(STATUS "same seed, same dump:\n${a}")
