@@ -1,0 +1,349 @@
+// Whole frames drawn headless into a PNG, then read back: where pictures land, what is on top, how UI widgets
+// look in their states, and that the window and offscreen paths draw the same pixels.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Particles.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteView.h"
+#include "engine/ui/Ui.h"
+#include "tests/engine/core/EngineFixture.h"
+
+namespace engine::test {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+std::string Square(const char* fill) {
+    return std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)") +
+           R"(<rect width="100" height="100" fill=")" + fill + R"("/></svg>)";
+}
+
+class Picture {
+  public:
+    explicit Picture(const std::string& file) {
+        SDL_Surface* raw = IMG_Load(file.c_str());
+        if (raw) {
+            s_.reset(SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0));
+            SDL_FreeSurface(raw);
+        }
+    }
+    bool ok() const { return s_ != nullptr; }
+    int w() const { return s_->w; }
+    int h() const { return s_->h; }
+    Rgb At(int x, int y) const {
+        uint32_t p = static_cast<const uint32_t*>(s_->pixels)[y * (s_->pitch / 4) + x];
+        return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
+                static_cast<int>(p & 255)};
+    }
+
+  private:
+    struct Free {
+        void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+    };
+    std::unique_ptr<SDL_Surface, Free> s_;
+};
+
+::testing::AssertionResult Near(Rgb got, Rgb want, int tolerance = 3) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << ") want ("
+                                         << want.r << "," << want.g << "," << want.b << ")";
+}
+
+constexpr Rgb kBackground{0, 0, 128};
+
+class RenderTest : public EngineFixture {
+  protected:
+    RenderTest() {
+        Assets::SetRoots({assets.path()});
+        Sprite::ClearCache();
+        Renderer::SetOffscreenSize(540, 960);
+        assets.Write("sprites/red.svg", Square("#ff0000"));
+        assets.Write("sprites/green.svg", Square("#00ff00"));
+        assets.Write("sprites/grey.svg", Square("#808080"));
+        assets.Write("sprites/halves.svg",
+                     R"(<svg width="100" height="100"><rect width="50" height="100" fill="#f00"/>)"
+                     R"(<rect x="50" width="50" height="100" fill="#00f"/></svg>)");
+        Node& cam = Root("Main Camera");
+        cam.AddComponent<Camera>().background = {0, 0, 128 / 255.0f, 1};
+    }
+    void TearDown() override {
+        Renderer::Shutdown();
+        Sprite::ClearCache();
+        EngineFixture::TearDown();
+    }
+
+    // World point to the pixel of a 540 x 960 picture: 75 pixels a unit, the origin in the middle.
+    static int Px(float x) { return static_cast<int>(270 + 75 * x); }
+    static int Py(float y) { return static_cast<int>(480 - 75 * y); }
+
+    SpriteView& Sprite(const std::string& name, Vec2 at, int layer = 0, int order = 0) {
+        Node& n = Root(name);
+        n.SetPosition(Vec3(at));
+        return n.AddComponent<SpriteView>(engine::Sprite::Load("sprites/" + name), layer, order);
+    }
+
+    Node& Canvas(int sortingOrder = 0) {
+        Node& c = Root("Canvas");
+        c.AddComponent<engine::Canvas>().sortingOrder = sortingOrder;
+        c.AddComponent<UiRect>(Vec2{720, 1280});
+        c.SetLocalScale(engine::Canvas::kWorldPerUnit);
+        return c;
+    }
+    // A UI child at canvas units `at` (centre), `size` large, with a solid image of `color`.
+    static UiImage& Panel(Node& parent, const std::string& name, Vec2 at, Vec2 size, Color color) {
+        Node& n = parent.CreateChild(name);
+        n.SetLocalPosition(Vec3(at));
+        n.AddComponent<UiRect>(size);
+        auto& img = n.AddComponent<UiImage>(engine::Sprite::White());
+        img.color = color;
+        return img;
+    }
+
+    Picture Shot() {
+        auto file = (assets.path() / "shot.png").string();
+        EXPECT_TRUE(Renderer::SaveScreenshot(file));
+        return Picture(file);
+    }
+
+    TempDir assets;
+};
+
+TEST_F(RenderTest, SpritesLandWhereTheCameraSeesThem) {
+    Sprite("red", {-2, 3});
+    Node& cam = *scene().FindPath("Main Camera");
+    Picture a = Shot();
+    ASSERT_TRUE(a.ok());
+    EXPECT_EQ(a.w(), 540);
+    EXPECT_EQ(a.h(), 960);
+    EXPECT_TRUE(Near(a.At(Px(-2), Py(3)), {255, 0, 0}));
+    EXPECT_TRUE(Near(a.At(Px(-2 + 0.45f), Py(3 - 0.45f)), {255, 0, 0}));  // inside the unit square
+    EXPECT_TRUE(Near(a.At(Px(-2 + 0.6f), Py(3)), kBackground));
+    EXPECT_TRUE(Near(a.At(Px(0), Py(0)), kBackground));
+
+    // The camera moves, the square moves the other way on screen.
+    cam.SetPosition({-2, 3, -10});
+    Picture b = Shot();
+    EXPECT_TRUE(Near(b.At(270, 480), {255, 0, 0}));
+    EXPECT_TRUE(Near(b.At(Px(-2), Py(3)), kBackground));
+}
+
+TEST_F(RenderTest, LayerThenOrderThenTreeOrderDecideWhatIsOnTop) {
+    struct Case {
+        const char* name;
+        int redLayer, redOrder, greenLayer, greenOrder;
+        Rgb top;
+    } cases[] = {
+        {"later in the tree on top", 0, 0, 0, 0, {0, 255, 0}},
+        {"order beats the tree", 0, 1, 0, 0, {255, 0, 0}},
+        {"layer beats order", 1, -5, 0, 9, {255, 0, 0}},
+        {"lower layer under", -1, 50, 0, 0, {0, 255, 0}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpriteView& red = Sprite("red", {0, 0}, c.redLayer, c.redOrder);
+        SpriteView& green = Sprite("green", {0.3f, 0}, c.greenLayer, c.greenOrder);
+        Picture p = Shot();
+        EXPECT_TRUE(Near(p.At(Px(0.1f), Py(0)), c.top));
+        red.node().Destroy();
+        green.node().Destroy();
+        Frame();
+    }
+}
+
+TEST_F(RenderTest, OnlyActiveNodesWithEnabledDrawablesAreDrawn) {
+    SpriteView& a = Sprite("red", {-2, 0});
+    SpriteView& b = Sprite("red", {0, 0});
+    Node& parent = Root("Parent");
+    Node& child = parent.CreateChild("Child");
+    child.SetPosition({2, 0, 0});
+    child.AddComponent<SpriteView>(engine::Sprite::Load("sprites/red"));
+    a.node().SetActive(false);
+    b.enabled = false;
+    parent.SetActive(false);
+    Picture p = Shot();
+    for (float x : {-2.0f, 0.0f, 2.0f}) EXPECT_TRUE(Near(p.At(Px(x), Py(0)), kBackground)) << x;
+    parent.SetActive(true);
+    EXPECT_TRUE(Near(Shot().At(Px(2), Py(0)), {255, 0, 0}));
+}
+
+TEST_F(RenderTest, TransformFlipAndTintApply) {
+    // A bar two units wide, turned upright by its parent and doubled in height by its own scale.
+    Node& holder = Root("Holder");
+    holder.SetLocalRotation(90);
+    Node& bar = holder.CreateChild("Bar");
+    bar.SetLocalScale({1, 2, 1});
+    auto& sv = bar.AddComponent<SpriteView>(engine::Sprite::Load("sprites/green"));
+    sv.size = {2, 0.2f};
+    // Halves, mirrored: blue on the left.
+    SpriteView& halves = Sprite("halves", {-2.5f, 4});
+    halves.flipX = true;
+    // Half-transparent red over the blue background.
+    SpriteView& tinted = Sprite("grey", {2.5f, 4});
+    tinted.sprite = engine::Sprite::White();
+    tinted.size = {1, 1};
+    tinted.color = {1, 0, 0, 0.5f};
+
+    Picture p = Shot();
+    EXPECT_TRUE(Near(p.At(Px(0), Py(0.8f)), {0, 255, 0}));
+    EXPECT_TRUE(Near(p.At(Px(0.15f), Py(0)), {0, 255, 0}));  // 0.4 wide after the scale
+    EXPECT_TRUE(Near(p.At(Px(0.3f), Py(0)), kBackground));
+    EXPECT_TRUE(Near(p.At(Px(-2.8f), Py(4)), {0, 0, 255}));
+    EXPECT_TRUE(Near(p.At(Px(-2.2f), Py(4)), {255, 0, 0}));
+    EXPECT_TRUE(Near(p.At(Px(2.5f), Py(4)), {128, 0, 64}));
+}
+
+TEST_F(RenderTest, TexturedQuadsTileAndScrollWithWrapAround) {
+    struct Case {
+        const char* name;
+        Vec2 offset, tiling;
+        Rgb left, right;  // at a quarter and three quarters across
+    } cases[] = {
+        {"as drawn", {0, 0}, {1, 1}, {255, 0, 0}, {0, 0, 255}},
+        {"half a picture on, wrapped", {0.5f, 0}, {1, 1}, {0, 0, 255}, {255, 0, 0}},
+        {"a whole number of turns changes nothing", {-3, 7.25f}, {1, 1}, {255, 0, 0}, {0, 0, 255}},
+        {"twice across", {0, 0}, {2, 1}, {0, 0, 255}, {0, 0, 255}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node& n = Root("Sky");
+        auto& q = n.AddComponent<QuadView>();
+        q.size = {4, 2};
+        q.material = std::make_shared<Material>();
+        q.material->texture = engine::Sprite::Load("sprites/halves");
+        q.material->offset = c.offset;
+        q.material->tiling = c.tiling;
+        Picture p = Shot();
+        // With two tiles the quarter points fall on the second half of each tile.
+        float lx = c.tiling.x == 2 ? -0.6f : -1, rx = c.tiling.x == 2 ? 1.4f : 1;
+        EXPECT_TRUE(Near(p.At(Px(lx), Py(0.5f)), c.left));
+        EXPECT_TRUE(Near(p.At(Px(rx), Py(-0.5f)), c.right));
+        EXPECT_TRUE(Near(p.At(Px(2.2f), Py(0)), kBackground));
+        n.Destroy();
+        Frame();
+    }
+}
+
+TEST_F(RenderTest, CanvasTextAndButtonsInTheirStates) {
+    Node& canvas = Canvas();
+    // Text at canvas (0, 300): world (0, 3).
+    Node& label = canvas.CreateChild("Score");
+    label.SetLocalPosition({0, 300, 0});
+    label.AddComponent<UiRect>(Vec2{400, 100});
+    auto& text = label.AddComponent<UiText>("HELLO", 60);
+    text.color = {1, 1, 0, 1};
+    text.outlineWidth = 3;
+
+    Color green{0, 1, 0, 1};
+    auto& plain = Panel(canvas, "Play", {-200, -300}, {160, 100}, green);
+    plain.node().AddComponent<UiButton>();
+    auto& pressed = Panel(canvas, "Shop", {0, -300}, {160, 100}, green);
+    pressed.node().AddComponent<UiButton>().SetPressed(true);
+    auto& off = Panel(canvas, "Next", {200, -300}, {160, 100}, green);
+    off.node().AddComponent<UiButton>().interactable = false;
+    auto& swapped = Panel(canvas, "Back", {200, -500}, {160, 100}, {1, 1, 1, 1});
+    auto& sb = swapped.node().AddComponent<UiButton>();
+    sb.interactable = false;
+    sb.disabledSprite = engine::Sprite::Load("sprites/red");
+    auto& bar = Panel(canvas, "Bar", {-200, -500}, {200, 60}, {1, 1, 1, 1});
+    bar.fillAmount = 0.5f;
+
+    Picture p = Shot();
+    int lit = 0;
+    for (int y = Py(3.5f); y < Py(2.5f); ++y)
+        for (int x = Px(-2); x < Px(2); ++x) {
+            Rgb c = p.At(x, y);
+            lit += c.r > 200 && c.g > 200 && c.b < 60;
+        }
+    EXPECT_GT(lit, 300) << "yellow text pixels in the label's rect";
+    EXPECT_TRUE(Near(p.At(Px(0), Py(2.2f)), kBackground));  // nothing below the label
+
+    EXPECT_TRUE(Near(p.At(Px(-2), Py(-3)), {0, 255, 0}));
+    EXPECT_TRUE(Near(p.At(Px(0), Py(-3)), {0, 204, 0}));  // pressed: 0.8
+    // Disabled: green x (0.55, 0.55, 0.6, 0.85) over the background.
+    EXPECT_TRUE(Near(p.At(Px(2), Py(-3)), {0, 119, 19}));
+    EXPECT_TRUE(Near(p.At(Px(2), Py(-5)), {255, 0, 0}));  // its disabled picture instead
+    // A bar half full: drawn from the left.
+    EXPECT_TRUE(Near(p.At(Px(-2.5f), Py(-5)), {255, 255, 255}));
+    EXPECT_TRUE(Near(p.At(Px(-1.6f), Py(-5)), kBackground));
+}
+
+TEST_F(RenderTest, UiFollowsNodeScaleAndRotationAndCanvasesStackBySortingOrder) {
+    Node& top = Canvas(5);
+    Panel(top, "Front", {0, 0}, {100, 100}, {1, 0, 0, 1});
+    Node& under = Canvas(1);  // later in the tree, lower order: underneath
+    auto& wide = Panel(under, "Wide", {0, 0}, {100, 100}, {0, 1, 0, 1});
+    wide.node().SetLocalScale({3, 1, 1});
+    auto& turned = Panel(under, "Turned", {0, 300}, {300, 20}, {1, 1, 1, 1});
+    turned.node().SetLocalRotation(90);
+
+    Picture p = Shot();
+    EXPECT_TRUE(Near(p.At(Px(0), Py(0)), {255, 0, 0}));
+    EXPECT_TRUE(Near(p.At(Px(1.2f), Py(0)), {0, 255, 0}));
+    EXPECT_TRUE(Near(p.At(Px(0), Py(4.2f)), {255, 255, 255}));
+    EXPECT_TRUE(Near(p.At(Px(0.6f), Py(3)), kBackground));
+}
+
+TEST_F(RenderTest, ParticlesAreDrawnWithTheirColourAndAdditiveBlend) {
+    Node& n = Root("Sparks");
+    n.SetPosition({0, -3, 0});
+    auto& ps = n.AddComponent<Particles>();
+    ps.emissionRate = 0;
+    ps.speedMin = ps.speedMax = 0;
+    ps.sprite = engine::Sprite::White();
+    ps.sizeStart = ps.sizeEnd = 0.5f;
+    ps.colorStart = ps.colorEnd = {0.5f, 0, 0, 1};
+    ps.additive = true;
+    ps.Emit(2);
+    Picture p = Shot();
+    EXPECT_TRUE(Near(p.At(Px(0), Py(-3)), {255, 0, 128}));  // two halves of red added to the background
+    EXPECT_TRUE(Near(p.At(Px(0.4f), Py(-3)), kBackground));
+}
+
+TEST_F(RenderTest, WindowAndOffscreenPathsDrawTheSamePixelsAndBarsAreBlack) {
+    Sprite("halves", {1, -1}).node().SetLocalRotation(30);
+    Canvas().CreateChild("T").AddComponent<UiText>("Same", 50);
+    ASSERT_TRUE(Renderer::RenderOffscreen());
+    SDL_Surface* off = RenderBackend::Offscreen();
+    ASSERT_NE(off, nullptr);
+
+    SDL_Surface* mine = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(RenderBackend::RenderTo(*mine));
+    int differ = 0;
+    for (int y = 0; y < 960; ++y)
+        differ += std::memcmp(static_cast<char*>(off->pixels) + y * off->pitch,
+                              static_cast<char*>(mine->pixels) + y * mine->pitch, 540 * 4) != 0;
+    EXPECT_EQ(differ, 0);
+    SDL_FreeSurface(mine);
+
+    // Too wide a picture: the view is centred with black bars beside it.
+    Renderer::SetOffscreenSize(740, 960);
+    ASSERT_TRUE(Renderer::RenderOffscreen());
+    Color c;
+    ASSERT_TRUE(Renderer::OffscreenPixel(50, 480, c));
+    EXPECT_EQ(c, (Color{0, 0, 0, 1}));
+    ASSERT_TRUE(Renderer::OffscreenPixel(110, 10, c));
+    EXPECT_NEAR(c.b, 128 / 255.0f, 1e-3);
+}
+
+TEST_F(RenderTest, AMissingPictureDrawsNothingAndSaysSoOnce) {
+    LogCapture log;
+    Sprite("absent", {0, 0});
+    Sprite("absent", {1, 0});
+    Picture p = Shot();
+    EXPECT_TRUE(Near(p.At(270, 480), kBackground));
+    EXPECT_EQ(log.Errors(), 1) << log.Text();
+    EXPECT_FALSE(Renderer::SaveScreenshot((assets.path() / "shot.png" / "inside-a-file.png").string()));
+}
+
+}  // namespace
+}  // namespace engine::test
