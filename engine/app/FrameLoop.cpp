@@ -13,6 +13,11 @@ namespace engine {
 namespace {
 struct LoopState {
     std::vector<FrameSystem*> systems;
+    // The systems of the frame that is running. A system added during a frame joins on the next one; one
+    // removed during a frame leaves this list at once (it may be gone before the frame ends). Refreshed only
+    // when the list changed, so a steady frame allocates nothing.
+    std::vector<FrameSystem*> running;
+    bool changed = true;
     float accumulator = 0;
 };
 LoopState& L() {
@@ -26,9 +31,15 @@ void FrameLoop::AddSystem(FrameSystem& s) {
     if (std::find(v.begin(), v.end(), &s) != v.end()) return;
     v.push_back(&s);
     std::stable_sort(v.begin(), v.end(), [](FrameSystem* a, FrameSystem* b) { return a->Order() < b->Order(); });
+    L().changed = true;
 }
 
-void FrameLoop::RemoveSystem(FrameSystem& s) { std::erase(L().systems, &s); }
+void FrameLoop::RemoveSystem(FrameSystem& s) {
+    auto& l = L();
+    std::erase(l.systems, &s);
+    std::replace(l.running.begin(), l.running.end(), &s, static_cast<FrameSystem*>(nullptr));
+    l.changed = true;
+}
 
 float FrameLoop::PhysicsAccumulator() { return L().accumulator; }
 
@@ -51,8 +62,13 @@ void FrameLoop::RunFrame(float unscaledDelta) {
     Scene* scene = Scene::Current();
     if (scene) scene->ProcessPendingLoad();
     scene = Scene::Current();
-    auto systems = l.systems;  // a system may remove itself
-    for (auto* s : systems) s->BeginFrame();
+    if (l.changed) {
+        l.running = l.systems;
+        l.changed = false;
+    }
+    const auto& systems = l.running;
+    for (auto* s : systems)
+        if (s) s->BeginFrame();
     if (scene) scene->RunStartPass();
 
     l.accumulator += Time::DeltaTime();
@@ -61,24 +77,28 @@ void FrameLoop::RunFrame(float unscaledDelta) {
         l.accumulator -= Time::kPhysicsStep;
         ++steps;
         if (scene) scene->RunPhysicsPass();
-        for (auto* s : systems) s->PhysicsStep(Time::kPhysicsStep);
+        for (auto* s : systems)
+            if (s) s->PhysicsStep(Time::kPhysicsStep);
     }
     if (steps == 8) l.accumulator = 0;  // far behind: drop the rest instead of spiralling
     if (l.accumulator < 0) l.accumulator = 0;
 
-    for (auto* s : systems) s->BeforeFramePass();
+    for (auto* s : systems)
+        if (s) s->BeforeFramePass();
     if (scene) scene->RunFramePass();
     Timers::Update();
     Sequencer::Update();
     Tweens::Update(Time::DeltaTime(), Time::UnscaledDeltaTime());
     if (scene) scene->RunLatePass();
     FrameEvents::Dispatch();
-    for (auto* s : systems) s->Render();
+    for (auto* s : systems)
+        if (s) s->Render();
     if (scene) {
         scene->ProcessDestroys();
         scene->ProcessPendingLoad();
     }
-    for (auto* s : systems) s->EndFrame();
+    for (auto* s : systems)
+        if (s) s->EndFrame();
 }
 
 void FrameLoop::RunFrames(int n, float unscaledDelta) {

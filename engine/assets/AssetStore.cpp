@@ -58,6 +58,10 @@ std::string Assets::Display(const fs::path& file) {
 }
 
 std::optional<nlohmann::json> Assets::LoadJson(std::string_view logical) {
+    if (!SafeLogical(logical)) {
+        Log::Error("asset '" + std::string(logical) + "' refused: a logical path stays inside the assets");
+        return std::nullopt;
+    }
     auto file = Resolve(logical, ".json");
     if (!file) {
         Log::Error("asset '" + std::string(logical) + "' not found (looked for " + std::string(logical) +
@@ -72,9 +76,11 @@ std::optional<nlohmann::json> Assets::LoadJson(std::string_view logical) {
     try {
         return nlohmann::json::parse(*text);
     } catch (const nlohmann::json::parse_error& e) {
-        // Turn the byte offset into a line and column, which is what a designer can act on.
+        // Turn the byte offset into a line and column, which is what a designer can act on. e.byte counts
+        // from 1 and points at the offending character: the column is that of the character, not the one
+        // after it.
         size_t line = 1, col = 1;
-        for (size_t i = 0; i < e.byte && i < text->size(); ++i) {
+        for (size_t i = 0; i + 1 < e.byte && i < text->size(); ++i) {
             if ((*text)[i] == '\n') {
                 ++line;
                 col = 1;
@@ -82,13 +88,24 @@ std::optional<nlohmann::json> Assets::LoadJson(std::string_view logical) {
                 ++col;
             }
         }
+        // The parser's own words after its position ("syntax error while parsing value - invalid literal;
+        // ...").
+        std::string what = e.what();
+        size_t at = what.find("column ");
+        at = at == std::string::npos ? std::string::npos : what.find(": ", at);
+        std::string reason = at == std::string::npos ? std::string() : " (" + what.substr(at + 2) + ")";
         Log::Error(Display(*file) + ": line " + std::to_string(line) + ", column " + std::to_string(col) +
-                   ": not valid JSON");
+                   ": not valid JSON" + reason);
         return std::nullopt;
     }
 }
 
 std::optional<std::string> Assets::LoadText(std::string_view logical) {
+    if (!SafeLogical(logical)) {
+        Log::Error("text asset '" + std::string(logical) +
+                   "' refused: a logical path stays inside the assets");
+        return std::nullopt;
+    }
     auto file = Resolve(logical, ".txt");
     if (!file) {
         Log::Error("text asset '" + std::string(logical) + "' not found (looked for " + std::string(logical) + ".txt)");

@@ -45,10 +45,19 @@ public:
         if (auto j = LoadJson(logical)) {
             auto rec = std::make_shared<T>();
             std::string err;
-            if (read(*j, *rec, err)) {
+            bool ok = false;
+            try {
+                ok = read(*j, *rec, err);
+            } catch (const nlohmann::json::exception& e) {
+                // A reader that used at() or get<>() on a value of the wrong kind: still one message, no
+                // crash.
+                err = e.what();
+            }
+            if (ok) {
                 value = rec;
             } else {
-                Log::Error(Display(*Resolve(logical, ".json")) + ": " + err);
+                Log::Error(Display(*Resolve(logical, ".json")) + ": " +
+                           (err.empty() ? "cannot be read" : err));
             }
         }
         cache[key] = value;  // failures are remembered too, so a bad asset is reported once

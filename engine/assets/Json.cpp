@@ -35,17 +35,30 @@ const nlohmann::json* Field(const nlohmann::json& j, const char* key) {
     auto it = j.find(key);
     return it == j.end() ? nullptr : &*it;
 }
+// A whole number that fits 32 bits. Unsigned values are checked as such: read as int64 a huge one would wrap.
+bool ToInt32(const nlohmann::json& v, int32_t& out) {
+    if (v.is_number_unsigned()) {
+        if (v.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) return false;
+        out = static_cast<int32_t>(v.get<uint64_t>());
+        return true;
+    }
+    if (v.is_number_integer()) {
+        int64_t x = v.get<int64_t>();
+        if (x < INT32_MIN || x > INT32_MAX) return false;
+        out = static_cast<int32_t>(x);
+        return true;
+    }
+    return false;
+}
 }  // namespace
 
 bool JsonFields::Get(const char* key, int32_t& out) {
     if (!ok() || !j_.is_object()) return false;
     const auto* v = Field(j_, key);
     if (!v) return true;
-    if (v->is_number_integer() && v->get<int64_t>() >= INT32_MIN && v->get<int64_t>() <= INT32_MAX) {
-        out = static_cast<int32_t>(v->get<int64_t>());
-        return true;
-    }
-    if (v->is_number_float() && v->get<double>() == static_cast<double>(static_cast<int64_t>(v->get<double>()))) {
+    if (ToInt32(*v, out)) return true;
+    if (v->is_number_float() && v->get<double>() >= INT32_MIN && v->get<double>() <= INT32_MAX &&
+        v->get<double>() == static_cast<double>(static_cast<int64_t>(v->get<double>()))) {
         out = static_cast<int32_t>(v->get<double>());
         return true;
     }
@@ -148,11 +161,8 @@ static bool GetList(JsonFields& f, const nlohmann::json& j, const char* key, std
 }
 
 bool JsonFields::Get(const char* key, std::vector<int32_t>& out) {
-    return GetList(*this, j_, key, out, [](const nlohmann::json& e, int32_t& x) {
-        if (!e.is_number_integer()) return false;
-        x = static_cast<int32_t>(e.get<int64_t>());
-        return true;
-    }, "integers");
+    return GetList(
+        *this, j_, key, out, [](const nlohmann::json& e, int32_t& x) { return ToInt32(e, x); }, "integers");
 }
 bool JsonFields::Get(const char* key, std::vector<float>& out) {
     return GetList(*this, j_, key, out, [](const nlohmann::json& e, float& x) {

@@ -44,11 +44,17 @@ Node::~Node() {
     // Children first, then our components (their destructors unhook timers and sequences).
     children_.clear();
     for (auto& c : components_) {
-        if (scene_) scene_->Unregister(*c);
+        if (scene_) {
+            scene_->Unregister(*c);
+            // Going with its node before its own destroy request was handled: the request must not outlive
+            // it.
+            if (c->queued_) scene_->ForgetQueued(*c);
+        }
         Timers::CancelAll(*c);
         Sequencer::StopAll(*c);
     }
     components_.clear();
+    if (scene_ && queued_) scene_->ForgetQueued(*this);
 }
 
 Node& Node::CreateChild(std::string name) {
@@ -92,7 +98,9 @@ void Node::UpdateActiveInHierarchy(bool parentActive) {
         for (size_t i = 0; i < components_.size(); ++i) {
             if (!activeInHierarchy_) return;  // a callback switched us off again
             Component& c = *components_[i];
-            if (!lifecycle || c.destroyPending_) continue;
+            // Already active: added by an earlier component's callback (Attach ran its lifecycle) or
+            // activated by a nested switch off and on again.
+            if (!lifecycle || c.destroyPending_ || c.activeIndex_ != -1) continue;
             if (!c.created_) {
                 c.created_ = true;
                 c.OnCreate();

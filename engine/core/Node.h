@@ -103,6 +103,7 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool destroyPending_ = false;
+    bool queued_ = false;   // an entry in the scene's destroy queue still points here
     int activeIndex_ = -1;  // slot in the scene's list of live components
 };
 
@@ -244,6 +245,7 @@ private:
     std::string name_, tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true, activeInHierarchy_ = false, destroyPending_ = false;
+    bool queued_ = false;  // an entry in the scene's destroy queue still points here
     Node* parent_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;

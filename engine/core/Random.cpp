@@ -20,7 +20,9 @@ uint64_t SplitMix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     return z ^ (z >> 31);
 }
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 struct Init {
     Init() { Random::Seed(1); }
 } init;
@@ -33,7 +35,9 @@ void Random::Seed(uint64_t seed) {
     for (auto& v : g.s) v = SplitMix(x);
 }
 
-uint64_t Random::CurrentSeed() { return G().seed; }
+uint64_t Random::CurrentSeed() {
+    return G().seed;
+}
 
 uint64_t Random::Next() {
     auto& s = G().s;
@@ -48,21 +52,28 @@ uint64_t Random::Next() {
     return result;
 }
 
-int Random::Range(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) return minInclusive;
-    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
-    // Rejection sampling keeps every value equally likely.
+namespace {
+// Whole number in [lo, lo + span), span >= 1. Rejection sampling keeps every value equally likely.
+int64_t Below(int64_t lo, uint64_t span) {
     uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     uint64_t r;
     do {
-        r = Next();
+        r = Random::Next();
     } while (r >= limit);
-    return static_cast<int>(minInclusive + static_cast<int64_t>(r % span));
+    return lo + static_cast<int64_t>(r % span);
+}
+}  // namespace
+
+int Random::Range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    return static_cast<int>(
+        Below(minInclusive, static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive)));
 }
 
 int Random::RangeInclusive(int a, int b) {
     if (b < a) return a;
-    return Range(a, b + 1);
+    // In 64 bits, so that b = INT_MAX does not overflow.
+    return static_cast<int>(Below(a, static_cast<uint64_t>(static_cast<int64_t>(b) - a + 1)));
 }
 
 float Random::Value() {
@@ -70,6 +81,8 @@ float Random::Value() {
     return static_cast<float>(Next() >> 40) / static_cast<float>((1u << 24) - 1);
 }
 
-float Random::Range(float a, float b) { return a + (b - a) * Value(); }
+float Random::Range(float a, float b) {
+    return a + (b - a) * Value();
+}
 
 }  // namespace engine

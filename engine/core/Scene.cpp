@@ -67,7 +67,6 @@ void Scene::LoadNow(const std::string& name) {
         if (r->keepOnLoad) kept.push_back(std::move(r));
     roots_.clear();
     roots_ = std::move(kept);
-    destroyNodes_.clear();
     Compact();
     name_ = name;
     BeginBuild();
@@ -140,8 +139,25 @@ void Scene::RunPhysicsPass() {
         if (Component* c = live_[i]) c->OnPhysicsStep();
 }
 
-void Scene::QueueDestroy(Node& n) { destroyNodes_.push_back(&n); }
-void Scene::QueueDestroy(Component& c) { destroyComponents_.push_back(&c); }
+void Scene::QueueDestroy(Node& n) {
+    n.queued_ = true;
+    destroyNodes_.push_back(&n);
+}
+void Scene::QueueDestroy(Component& c) {
+    c.queued_ = true;
+    destroyComponents_.push_back(&c);
+}
+
+void Scene::ForgetQueued(Node& n) {
+    n.queued_ = false;
+    for (auto& p : destroyNodes_)
+        if (p == &n) p = nullptr;
+}
+void Scene::ForgetQueued(Component& c) {
+    c.queued_ = false;
+    for (auto& p : destroyComponents_)
+        if (p == &c) p = nullptr;
+}
 
 void Scene::RunDestroyCallbacks(Node& n) {
     // Deactivation first (so the components see the usual order), then the destroy hooks, deepest last.
@@ -175,12 +191,18 @@ void Scene::DestroyNodeNow(Node& n) {
 }
 
 void Scene::ProcessDestroys() {
-    // Destroy callbacks may queue more; keep going until the queues are empty.
-    for (int guard = 0; guard < 16 && (!destroyNodes_.empty() || !destroyComponents_.empty()); ++guard) {
-        auto comps = std::move(destroyComponents_);
-        destroyComponents_.clear();
-        for (Component* c : comps) {
-            // Skip components whose node is also going (they are handled with the node).
+    // The queues are walked by index, not copied: destroy callbacks may queue more (handled in the same
+    // pass), and an object freed with an ancestor has its entries cleared by its destructor, so no entry is
+    // ever dangling.
+    size_t ci = 0, ni = 0;
+    for (int guard = 0; guard < 16 && (ci < destroyComponents_.size() || ni < destroyNodes_.size());
+         ++guard) {
+        for (; ci < destroyComponents_.size(); ++ci) {
+            Component* c = destroyComponents_[ci];
+            if (!c) continue;
+            destroyComponents_[ci] = nullptr;
+            c->queued_ = false;
+            // A component whose node is also going is handled with the node.
             bool nodeGoing = false;
             for (Node* p = &c->node(); p; p = p->parent()) nodeGoing |= p->IsDestroyPending();
             if (nodeGoing) continue;
@@ -196,15 +218,21 @@ void Scene::ProcessDestroys() {
                                    [&](auto& p) { return p.get() == c; });
             if (it != owner.components_.end()) owner.components_.erase(it);
         }
-        auto nodes = std::move(destroyNodes_);
-        destroyNodes_.clear();
-        // A node whose ancestor is also going goes with it.
-        for (Node* n : nodes) {
+        for (; ni < destroyNodes_.size(); ++ni) {
+            Node* n = destroyNodes_[ni];
+            if (!n) continue;
+            destroyNodes_[ni] = nullptr;
+            n->queued_ = false;
+            // A node whose ancestor is also going goes with it.
             bool ancestorGoing = false;
             for (Node* p = n->parent(); p; p = p->parent()) ancestorGoing |= p->IsDestroyPending();
             if (!ancestorGoing) DestroyNodeNow(*n);
         }
     }
+    // What the guard left over waits for the next frame.
+    destroyComponents_.erase(destroyComponents_.begin(),
+                             destroyComponents_.begin() + static_cast<std::ptrdiff_t>(ci));
+    destroyNodes_.erase(destroyNodes_.begin(), destroyNodes_.begin() + static_cast<std::ptrdiff_t>(ni));
     Compact();
 }
 

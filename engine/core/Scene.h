@@ -65,6 +65,9 @@ public:
     // Internal bookkeeping used by Node and Component.
     void QueueDestroy(Node& n);
     void QueueDestroy(Component& c);
+    // Called by destructors: a queued node or component that goes before its entry was handled.
+    void ForgetQueued(Node& n);
+    void ForgetQueued(Component& c);
     void Register(Component& c);
     void Unregister(Component& c);
     std::unique_ptr<Node> DetachRoot(Node& n);

@@ -11,6 +11,10 @@ struct Sub {
 };
 struct State {
     std::vector<Sub> subs;
+    // Subscribed while the subscribers are being called: growing `subs` then would move the function that is
+    // running, so they wait here and join after the pass (their first call is on the next frame).
+    std::vector<Sub> added;
+    bool dispatching = false;
     int next = 1;
 };
 State& S() {
@@ -20,19 +24,33 @@ State& S() {
 }  // namespace
 
 int FrameEvents::Subscribe(std::function<void()> fn) {
-    S().subs.push_back({S().next, std::move(fn)});
-    return S().next++;
+    auto& s = S();
+    (s.dispatching ? s.added : s.subs).push_back({s.next, std::move(fn)});
+    return s.next++;
 }
 void FrameEvents::Unsubscribe(int id) {
-    for (auto& s : S().subs)
-        if (s.id == id) s.dead = true;
+    auto& s = S();
+    for (auto& sub : s.subs)
+        if (sub.id == id) sub.dead = true;
+    for (auto& sub : s.added)
+        if (sub.id == id) sub.dead = true;
 }
 void FrameEvents::Dispatch() {
-    auto& subs = S().subs;
-    for (size_t i = 0; i < subs.size(); ++i)
-        if (!subs[i].dead) subs[i].fn();
-    std::erase_if(subs, [](const Sub& s) { return s.dead; });
+    auto& s = S();
+    s.dispatching = true;
+    for (size_t i = 0; i < s.subs.size(); ++i)
+        if (!s.subs[i].dead) s.subs[i].fn();
+    s.dispatching = false;
+    std::erase_if(s.subs, [](const Sub& x) { return x.dead; });
+    for (auto& sub : s.added)
+        if (!sub.dead) s.subs.push_back(std::move(sub));
+    s.added.clear();
 }
-void FrameEvents::Reset() { S().subs.clear(); }
+void FrameEvents::Reset() {
+    auto& s = S();
+    s.subs.clear();
+    s.added.clear();
+    s.dispatching = false;
+}
 
 }  // namespace engine

@@ -1,65 +1,68 @@
 #include "engine/extras/TemplatePool.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 
 namespace engine {
 
-TemplatePool::Entry& TemplatePool::EntryFor(const Node& tmpl) {
-    for (auto& e : entries_)
-        if (e.tmpl == &tmpl) return e;
-    entries_.push_back({&tmpl, {}});
-    return entries_.back();
+const Node* TemplatePool::TemplateOf(const Node& child) const {
+    auto it = owner_.find(&child);
+    return it == owner_.end() ? nullptr : it->second;
 }
 
-Node& TemplatePool::Spawn(const Node& tmpl) {
-    Entry& e = EntryFor(tmpl);
-    for (Node* n : e.instances) {
-        if (!n->activeSelf() && !n->IsDestroyPending()) {
-            n->SetActive(true);
-            return *n;
-        }
+void TemplatePool::ForgetGone() {
+    // Entries of destroyed instances are only keys now (never followed); drop them before a new node could
+    // take one of their addresses.
+    std::unordered_set<const Node*> present;
+    for (auto& ch : node().children()) present.insert(ch.get());
+    std::erase_if(owner_, [&](const auto& kv) { return !present.count(kv.first); });
+}
+
+Node& TemplatePool::Take(const Node& tmpl, const Vec3* worldPos) {
+    for (auto& ch : node().children()) {
+        Node& n = *ch;
+        if (n.activeSelf() || n.IsDestroyPending() || TemplateOf(n) != &tmpl) continue;
+        if (worldPos) n.SetPosition(*worldPos);
+        n.SetActive(true);
+        return n;
     }
+    ForgetGone();
     Node& made = Node::Instantiate(tmpl, &node());
     made.SetName(tmpl.name());
-    e.instances.push_back(&made);
     owner_[&made] = &tmpl;
+    if (worldPos) made.SetPosition(*worldPos);
     made.SetActive(true);
     return made;
 }
 
+Node& TemplatePool::Spawn(const Node& tmpl) {
+    return Take(tmpl, nullptr);
+}
 Node& TemplatePool::Spawn(const Node& tmpl, Vec3 worldPos) {
-    Node& n = Spawn(tmpl);
-    n.SetPosition(worldPos);
-    return n;
+    return Take(tmpl, &worldPos);
 }
 
 void TemplatePool::Despawn(Node& instance) {
-    if (!owner_.count(&instance)) {
+    if (instance.parent() != &node() || !TemplateOf(instance))
         Log::Warning("TemplatePool: '" + instance.name() + "' was not spawned by this pool");
-        instance.SetActive(false);
-        return;
-    }
     instance.SetActive(false);
 }
 
 bool TemplatePool::IsSpawned(const Node& instance) const {
-    return owner_.count(&instance) && instance.activeSelf();
+    return instance.parent() == &node() && TemplateOf(instance) && instance.activeSelf();
 }
 
 int TemplatePool::CountAll(const Node& tmpl) const {
-    for (auto& e : entries_)
-        if (e.tmpl == &tmpl) return static_cast<int>(e.instances.size());
-    return 0;
+    int n = 0;
+    for (auto& ch : node().children()) n += TemplateOf(*ch) == &tmpl;
+    return n;
 }
 
 int TemplatePool::CountInactive(const Node& tmpl) const {
-    for (auto& e : entries_)
-        if (e.tmpl == &tmpl)
-            return static_cast<int>(std::count_if(e.instances.begin(), e.instances.end(),
-                                                  [](Node* n) { return !n->activeSelf(); }));
-    return 0;
+    int n = 0;
+    for (auto& ch : node().children()) n += TemplateOf(*ch) == &tmpl && !ch->activeSelf();
+    return n;
 }
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 #pragma once
-// A pool of instances of templates: Spawn hands out an inactive instance of the template when it has one, else
-// copies the template; Despawn deactivates an instance and keeps it for the next Spawn. Instances live under the
-// pool's node.
+// A pool of instances of templates: Spawn hands out an inactive instance of the template when it has one,
+// else copies the template; Despawn deactivates an instance and keeps it for the next Spawn. Instances live
+// under the pool's node. An instance that someone destroys simply leaves the pool: the pool finds its
+// instances among its node's children, so it never holds on to a node that is gone.
 #include <unordered_map>
-#include <vector>
 
 #include "engine/core/Node.h"
 
@@ -12,6 +12,7 @@ namespace engine {
 class TemplatePool : public Behaviour<TemplatePool> {
 public:
     Node& Spawn(const Node& tmpl);
+    // The position is set before the instance is switched on (a reused one), so its activation sees it.
     Node& Spawn(const Node& tmpl, Vec3 worldPos);
     void Despawn(Node& instance);
     bool IsSpawned(const Node& instance) const;
@@ -22,13 +23,10 @@ public:
     TemplatePool(const TemplatePool&) : Behaviour<TemplatePool>() {}
 
 private:
-    struct Entry {
-        const Node* tmpl;
-        std::vector<Node*> instances;
-    };
-    std::vector<Entry> entries_;
-    std::unordered_map<const Node*, const Node*> owner_;  // instance -> template
-    Entry& EntryFor(const Node& tmpl);
+  Node& Take(const Node& tmpl, const Vec3* worldPos);
+  const Node* TemplateOf(const Node& child) const;
+  void ForgetGone();
+  std::unordered_map<const Node*, const Node*> owner_;  // instance -> template
 };
 
 }  // namespace engine

@@ -100,13 +100,20 @@ Tween Make(TweenKind k, Node* n, Vec3 to, float duration) {
 }
 
 Vec3 Current(const TweenState& t) {
-    Node& n = *t.target;
+    // Setter tweens may have no node at all: only the node kinds look at the target.
+    const Node* n = t.target;
     switch (t.kind) {
-        case TweenKind::Move: case TweenKind::MoveX: case TweenKind::MoveY: case TweenKind::Path: return n.position();
+        case TweenKind::Move:
+        case TweenKind::MoveX:
+        case TweenKind::MoveY:
+        case TweenKind::Path:
+            return n->position();
         case TweenKind::LocalMove: case TweenKind::LocalMoveX: case TweenKind::LocalMoveY: case TweenKind::LocalPath:
-            return n.localPosition();
-        case TweenKind::Scale: return n.localScale();
-        case TweenKind::Rotate: return {n.localRotation(), 0, 0};
+            return n->localPosition();
+        case TweenKind::Scale:
+            return n->localScale();
+        case TweenKind::Rotate:
+            return {n->localRotation(), 0, 0};
         case TweenKind::Float: return {t.getF ? t.getF() : 0, 0, 0};
         case TweenKind::Vec2: {
             Vec2 v = t.getV ? t.getV() : Vec2{};
@@ -189,9 +196,20 @@ void Finish(TweenState& t) {
     t.dead = true;
     S().dirty = true;
     if (t.onComplete) {
-        auto fn = t.onComplete;  // the callback may start tweens that reuse our storage
+        // Moved out, not copied (a copy may allocate): the callback may replace it through its handle.
+        auto fn = std::move(t.onComplete);
+        t.onComplete = nullptr;
         fn();
     }
+}
+
+// Runs the per-loop callback without copying it every loop. It is moved out while it runs, so that the
+// callback can replace or clear it through its handle; it is put back unless that happened.
+void CallStep(TweenState& t) {
+    auto fn = std::move(t.onStep);
+    t.onStep = nullptr;
+    fn();
+    if (!t.onStep) t.onStep = std::move(fn);
 }
 
 void Step(TweenState& t, float dt) {
@@ -210,8 +228,7 @@ void Step(TweenState& t, float dt) {
         t.elapsed -= t.duration > 0 ? t.duration : 0;
         ++t.completedLoops;
         if (t.onStep) {
-            auto fn = t.onStep;
-            fn();
+            CallStep(t);
             if (t.dead) return;
         }
         bool more = t.loops < 0 || t.completedLoops < t.loops;
@@ -234,10 +251,7 @@ void Step(TweenState& t, float dt) {
         // Nothing to animate: jump to the end (an endless zero-length tween ends too, or it would spin forever).
         Evaluate(t, 1.0f);
         ++t.completedLoops;
-        if (t.onStep) {
-            auto fn = t.onStep;
-            fn();
-        }
+        if (t.onStep) CallStep(t);
         if (!t.dead) Finish(t);
         return;
     }

@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 fs::path PrefStore::DefaultPath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     fs::path base;
-    if (xdg && *xdg) {
+    // A relative value is to be ignored, as if unset.
+    if (xdg && *xdg == '/') {
         base = xdg;
     } else {
         const char* home = std::getenv("HOME");
@@ -42,38 +43,38 @@ void PrefStore::Open(fs::path file) {
         Log::Warning(path_.string() + ": cannot be read; starting from default preferences");
         return;
     }
-    auto keepAside = [&](const std::string& why) {
+    // The damaged file is moved aside (copied when it cannot be moved) so that the next start does not warn
+    // again, and what could be read is written back.
+    auto keepAside = [&]() {
         fs::path aside = path_;
         aside += ".damaged";
-        fs::copy_file(path_, aside, fs::copy_options::overwrite_existing, ec);
-        Log::Warning(path_.string() + ": " + why + "; kept aside as " + aside.string() +
-                     ", starting from default preferences");
+        fs::rename(path_, aside, ec);
+        if (ec) fs::copy_file(path_, aside, fs::copy_options::overwrite_existing, ec);
+        return aside.string();
     };
     nlohmann::json j = nlohmann::json::parse(buf.str(), nullptr, false);
-    if (j.is_discarded()) {
-        keepAside("damaged (not valid JSON)");
+    if (j.is_discarded() || !j.is_object()) {
+        std::string why = j.is_discarded() ? "damaged (not valid JSON)" : "damaged (not a JSON object)";
+        std::string aside = keepAside();
+        Log::Warning(path_.string() + ": " + why + "; kept aside as " + aside +
+                     ", starting from default preferences");
         return;
     }
-    if (!j.is_object()) {
-        keepAside("damaged (not a JSON object)");
-        return;
-    }
-    bool bad = false;
     std::string badKeys;
     for (auto& [k, v] : j.items()) {
-        if (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX) {
+        // A huge unsigned value would wrap to a small signed one: range-check it as unsigned.
+        bool fits = v.is_number_integer() && !(v.is_number_unsigned() && v.get<uint64_t>() > INT32_MAX) &&
+                    v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+        if (fits)
             values_[k] = static_cast<int32_t>(v.get<int64_t>());
-        } else {
-            bad = true;
+        else
             badKeys += (badKeys.empty() ? "" : ", ") + std::string("'") + k + "'";
-        }
     }
-    if (bad) {
-        fs::path aside = path_;
-        aside += ".damaged";
-        fs::copy_file(path_, aside, fs::copy_options::overwrite_existing, ec);
-        Log::Warning(path_.string() + ": field " + badKeys + " is not a 32-bit integer and was dropped; kept aside as " +
-                     aside.string());
+    if (!badKeys.empty()) {
+        std::string aside = keepAside();
+        Log::Warning(path_.string() + ": field " + badKeys +
+                     " is not a 32-bit integer and was dropped; kept aside as " + aside);
+        if (!values_.empty()) Save();
     }
 }
 
