@@ -1,6 +1,7 @@
 // The starflock executable: the game's scenes and its part of the state dump, handed to the engine's
 // application.
 #include "engine/app/App.h"
+#include "game/core/GameManager.h"
 #include "game/scene/GameScene.h"
 
 int main(int argc, char** argv) {
@@ -11,5 +12,7 @@ int main(int argc, char** argv) {
     config.extraAssetRoots = {STARFLOCK_GENERATED_DIR};
     config.windowTitle = "Starflock";
     config.dump = game::DumpGameState;
+    // --level N starts straight into level N once the shell is up (for testing and for developers).
+    config.configure = [](const engine::Options& o) { game::GameManager::startLevel = o.level.value_or(0); };
     return engine::AppMain(argc, argv, config);
 }

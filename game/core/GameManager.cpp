@@ -55,6 +55,11 @@ void GameManager::Init() {
     if (SoundManager::Instance && SoundManager::Instance->SoundBG) SoundManager::Instance->SoundBG->mute = !music;
     ChangeCoin(0);
     ChangeState(Scene::HOME);
+    if (startLevel > 0) {
+        level = startLevel;
+        startLevel = 0;
+        ChangeState(Scene::GAMEPLAY);
+    }
 }
 
 void GameManager::ChangeCoin(int32_t delta) {

@@ -36,6 +36,7 @@ public:
     static inline GameManager* s_instance = nullptr;  // the first live shell
     static inline GameManager* Instance = nullptr;    // the most recently created shell
     static inline Scene scene = Scene::HOME;          // the screen shown last
+    static inline int startLevel = 0;                 // --level N: go straight into level N after start-up
 
     void Init();
     void ChangeCoin(int32_t delta);
