@@ -1,0 +1,120 @@
+// The command line: every option reaches its field, and every bad value is refused with one line naming it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/app/Options.h"
+#include "tests/engine/core/EngineFixture.h"
+
+namespace engine {
+namespace {
+
+OptionsResult Parse(const std::vector<std::string>& args) {
+    std::vector<std::string_view> views(args.begin(), args.end());
+    return ParseOptions(std::span<const std::string_view>(views));
+}
+
+TEST(CommandLine, EveryOptionReachesItsField) {
+    test::TempDir dir;
+    auto script = dir.Write("run.txt", "frames 1\n");
+    auto r = Parse({"--headless", "--seed", "42", "--prefs", "p.json", "--assets", dir.path().string(),
+                    "--script", script.string(), "--seconds=2.5", "--screenshot", "shot.png", "--dump",
+                    "state.json", "--level", "3", "--editor"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    const Options& o = r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.prefs, "p.json");
+    EXPECT_EQ(o.assets, dir.path());
+    EXPECT_EQ(o.script, script);
+    EXPECT_EQ(o.seconds, 2.5);
+    EXPECT_EQ(o.screenshot, "shot.png");
+    EXPECT_EQ(o.dump, "state.json");
+    EXPECT_EQ(o.level, 3);
+    EXPECT_TRUE(o.editor);
+    EXPECT_FALSE(o.help);
+}
+
+TEST(CommandLine, DefaultsLeaveEverythingUnset) {
+    auto r = Parse({});
+    ASSERT_TRUE(r.ok());
+    EXPECT_FALSE(r.options.headless);
+    EXPECT_FALSE(r.options.seed);
+    EXPECT_FALSE(r.options.seconds);
+    EXPECT_FALSE(r.options.level);
+    EXPECT_TRUE(r.options.script.empty());
+}
+
+TEST(CommandLine, ZeroSecondsAndALaterRepeatAreAccepted) {
+    auto r = Parse({"--seconds", "0", "--seed", "1", "--seed", "+9"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.seconds, 0.0);
+    EXPECT_EQ(r.options.seed, 9u);
+}
+
+struct BadCase {
+    std::vector<std::string> args;
+    std::string error;  // the whole line
+};
+
+TEST(CommandLine, BadValuesNameTheProblem) {
+    const std::vector<BadCase> cases = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"level3"}, "unexpected argument 'level3' (options start with --)"},
+        {{"--seed"}, "--seed needs a whole number, 0 or more"},
+        {{"--seed", "abc"}, "--seed needs a whole number, 0 or more, got 'abc'"},
+        {{"--seed", "-1"}, "--seed needs a whole number, 0 or more, got '-1'"},
+        {{"--seed", "7x"}, "--seed needs a whole number, 0 or more, got '7x'"},
+        {{"--seed="}, "--seed needs a whole number, 0 or more, got an empty value"},
+        {{"--seconds", "-0.5"}, "--seconds needs a number of seconds, 0 or more, got '-0.5'"},
+        {{"--seconds", "1s"}, "--seconds needs a number of seconds, 0 or more, got '1s'"},
+        {{"--seconds", "inf"}, "--seconds needs a number of seconds, 0 or more, got 'inf'"},
+        {{"--level", "0"}, "--level needs a level number, 1 or more, got '0'"},
+        {{"--level", "2.5"}, "--level needs a level number, 1 or more, got '2.5'"},
+        {{"--prefs", "--headless"}, "--prefs needs a file name"},
+        {{"--dump"}, "--dump needs a file name"},
+        {{"--script", "/no/such/run.txt"},
+         "--script: cannot read '/no/such/run.txt' (No such file or directory)"},
+        {{"--assets", "/no/such/folder"}, "--assets: '/no/such/folder' is not a folder"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        // the first problem is the one reported
+        {{"--bogus", "--seed", "x"}, "unknown option '--bogus'"},
+    };
+    for (const auto& c : cases) {
+        auto r = Parse(c.args);
+        std::string shown;
+        for (auto& a : c.args) shown += a + " ";
+        EXPECT_FALSE(r.ok()) << shown;
+        EXPECT_EQ(r.error, c.error) << shown;
+    }
+}
+
+TEST(CommandLine, AFolderIsNoScript) {
+    test::TempDir dir;
+    auto r = Parse({"--script", dir.path().string()});
+    EXPECT_EQ(r.error,
+              "--script: cannot read '" + dir.path().string() + "' (is a folder, not a script file)");
+}
+
+TEST(CommandLine, HelpWinsOverOtherProblems) {
+    auto r = Parse({"--seed", "abc", "--help"});
+    EXPECT_TRUE(r.ok());
+    EXPECT_TRUE(r.options.help);
+}
+
+TEST(CommandLine, UsageNamesEveryOptionAndTheDefaults) {
+    std::string u = UsageText({"fixture", "/home/p/prefs.json", "/opt/assets"});
+    EXPECT_TRUE(u.starts_with("Usage: fixture [--headless]"));
+    for (const char* o :
+         {"--headless", "--seed N", "--prefs FILE", "--assets DIR", "--script FILE", "--seconds S",
+          "--screenshot FILE", "--dump FILE", "--level N", "--editor", "--help"})
+        EXPECT_NE(u.find(std::string("  ") + o), std::string::npos) << o;
+    EXPECT_NE(u.find("(default: /home/p/prefs.json)"), std::string::npos);
+    EXPECT_NE(u.find("(default: /opt/assets)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine
