@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "engine/app/FrameLoop.h"
 #include "engine/core/Log.h"
@@ -12,24 +13,42 @@
 namespace engine {
 
 namespace {
-bool HasDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
+bool Set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// SDL falls back to drivers that show nothing when no display answers; those are no window to us, unless the
+// user asked for one of them by name.
+bool ShowsNothing(const char* driver) {
+    if (!driver) return true;
+    std::string_view d(driver);
+    if (d != "offscreen" && d != "dummy") return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return !(asked && d == asked);
 }
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::Open(const WindowSettings& settings, std::string& why) {
-    if (!HasDisplay()) {
+    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
         why = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
         return nullptr;
     }
+    // Without a Wayland display there is no point probing for one (and its library complains on stderr).
+    if (!Set("WAYLAND_DISPLAY") && !Set("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     // A touch screen's fingers arrive as fingers only; the mouse is turned into the first finger here, not by
     // SDL.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    const std::string display = std::string("the display '") +
+                                std::getenv(Set("WAYLAND_DISPLAY") ? "WAYLAND_DISPLAY" : "DISPLAY") + "'";
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        why = std::string("the video system cannot start (") + SDL_GetError() + ")";
+        why = display + " cannot be opened (" + SDL_GetError() + ")";
+        return nullptr;
+    }
+    if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+        why = display + " cannot be opened (only a video driver that shows nothing started)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;

@@ -1,5 +1,6 @@
 cmake_minimum_required(VERSION 3.25)
 # cmake -P RunAndCheck.cmake -- STATUS REGEX PROGRAM ARGS...
+# (REGEX cannot hold a semicolon: CMake would split it.)
 # Runs the program and passes when it exits with STATUS and (unless REGEX is empty) its stderr matches REGEX.
 # Prior preference files named by --prefs are removed first so every run starts from defaults.
 set(args)
