@@ -178,8 +178,8 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
 
     if (backend.headless()) {
         Audio::SetSilent(true);
-        Camera::SetScreenSize(540,
-                              960);  // the offscreen picture's size, so scripted touches land the same way
+        // The offscreen picture's size, so scripted touches land where a screenshot shows them.
+        Camera::SetScreenSize(540, 960);
         Renderer::SetOffscreenSize(540, 960);  // drawn only when a screenshot is asked for
     } else {
         Audio::SetSilent(false);
@@ -202,7 +202,7 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
         scene->LoadNow(config.firstScene);
 
         Runner runner(backend, opt.seconds, config.dump);
-        if (!script.commands.empty() || !opt.script.empty()) {
+        if (!opt.script.empty()) {
             Driver driver(script, runner, std::cerr);
             status = driver.Run();
         } else {

@@ -8,7 +8,7 @@
 //   the
 //                                   line, case-insensitive)
 //   touch down X Y | touch move X Y | touch up [X Y]    the first finger, in world units
-//   key NAME                        a key pressed for one frame
+//   key NAME                        a key down for one frame, up on the next
 //   pref KEY VALUE                  write a whole-number preference
 //   until QUERY OP VALUE [TIMEOUT]  advance frame by frame until it holds (TIMEOUT real seconds, default 30)
 //   expect QUERY OP VALUE           fail unless it holds now
