@@ -1,8 +1,510 @@
-// The enemy director with its pickup templates, the enemy templates and the death effects.
+// The enemy director with its pickup templates, the enemy templates and the death effects, from the designer
+// values in assets/templates/ (enemies.json, pickups.json, effects.json). A bad value is reported once with
+// its file and field; the template keeps the built-in value for it and the game carries on.
+#include <array>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetStore.h"
+#include "engine/assets/Json.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Particles.h"
+#include "engine/render/SpriteView.h"
+#include "game/core/Layers.h"
+#include "game/enemies/AutoDespawnEffect.h"
+#include "game/enemies/BurstFlash.h"
+#include "game/enemies/EffectPool.h"
+#include "game/enemies/EffectSound.h"
+#include "game/enemies/EnemyKinds.h"
+#include "game/enemies/EnemyManager.h"
+#include "game/enemies/FlapAnimator.h"
+#include "game/levels/LoadMap.h"
+#include "game/player/Item.h"
 #include "game/scene/GameScene.h"
 
 namespace game {
 
-void BuildEnemies(GameSceneContext&) {}
+using engine::Node;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+// Draw order inside the world: enemies, then what they drop, then the bursts over both.
+constexpr int kEnemyOrder = 10;
+constexpr int kItemOrder = 20;
+constexpr int kEffectOrder = 30;
+
+// ---- Designer values
+// ---------------------------------------------------------------------------------------
+
+// One designer file: its JSON (empty when missing or broken) and the first bad field, reported once.
+class DesignerFile {
+  public:
+    explicit DesignerFile(const char* logical) : logical_(logical) {
+        if (auto j = engine::Assets::LoadJson(logical)) json_ = std::move(*j);  // the store reports a failure
+        if (!json_.is_object()) json_ = nlohmann::json::object();
+    }
+    ~DesignerFile() {
+        if (err_.empty()) return;
+        const auto file = engine::Assets::Resolve(logical_, ".json");
+        engine::Log::Error((file ? engine::Assets::Display(*file) : std::string(logical_) + ".json") + ": " +
+                           err_ + "; the built-in values are used from there on");
+    }
+    DesignerFile(const DesignerFile&) = delete;
+    DesignerFile& operator=(const DesignerFile&) = delete;
+
+    // Fields of the object at `key` (an empty object when absent).
+    engine::JsonFields Fields(const std::string& key) {
+        const auto it = json_.find(key);
+        return engine::JsonFields(it == json_.end() ? Empty() : *it, key, err_);
+    }
+    static engine::JsonFields Fields(engine::JsonFields& parent, const char* key, const std::string& path,
+                                     std::string& err) {
+        const auto it = parent.json().find(key);
+        return engine::JsonFields(it == parent.json().end() ? Empty() : *it, path, err);
+    }
+    std::string& err() { return err_; }
+    const nlohmann::json& json() const { return json_; }
+    static const nlohmann::json& Empty() {
+        static const nlohmann::json e = nlohmann::json::object();
+        return e;
+    }
+
+  private:
+    const char* logical_;
+    nlohmann::json json_;
+    std::string err_;
+};
+
+std::optional<TypeItem> TypeItemFromName(std::string_view name) {
+    for (int v = 0; v <= static_cast<int>(TypeItem::Hamberger); ++v)
+        if (Name(static_cast<TypeItem>(v)) == name) return static_cast<TypeItem>(v);
+    return std::nullopt;
+}
+
+bool GetTypeItem(engine::JsonFields& f, const char* key, TypeItem& out) {
+    std::string name;
+    if (!f.Get(key, name) || name.empty()) return f.ok();
+    if (auto t = TypeItemFromName(name)) {
+        out = *t;
+        return true;
+    }
+    f.Fail(key, "unknown pickup kind \"" + name + "\"");
+    return false;
+}
+
+bool GetRange(engine::JsonFields& f, const char* key, float& lo, float& hi) {
+    Vec2 v{lo, hi};
+    if (!f.Get(key, v)) return false;
+    lo = v.x;
+    hi = v.y;
+    return true;
+}
+
+bool GetColor(engine::JsonFields& f, const char* key, engine::Color& out) {
+    std::vector<float> c;
+    if (!f.Get(key, c)) return false;
+    if (c.empty()) return true;
+    if (c.size() != 4) {
+        f.Fail(key, "expected [r, g, b, a]");
+        return false;
+    }
+    out = {c[0], c[1], c[2], c[3]};
+    return true;
+}
+
+engine::SpriteRef LoadSprite(const std::string& logical) {
+    return logical.empty() ? nullptr : engine::Sprite::Load(logical);
+}
+
+// A particle look: a burst (count) or a steady trail (rate).
+struct ParticleLook {
+    std::string sprite = "sprites/game/spark";
+    int count = 0;
+    float rate = 0;
+    float speedMin = 1, speedMax = 2, lifeMin = 0.3f, lifeMax = 0.5f, sizeStart = 0.15f, sizeEnd = 0.03f;
+    engine::Color color{};
+    Vec2 offset{};
+};
+
+void ReadParticles(engine::JsonFields& f, ParticleLook& p) {
+    f.Get("sprite", p.sprite);
+    f.Get("count", p.count);
+    f.Get("rate", p.rate);
+    GetRange(f, "speed", p.speedMin, p.speedMax);
+    GetRange(f, "lifetime", p.lifeMin, p.lifeMax);
+    GetRange(f, "size", p.sizeStart, p.sizeEnd);
+    GetColor(f, "color", p.color);
+    f.Get("offset", p.offset);
+}
+
+engine::Particles& AddParticles(Node& n, const ParticleLook& look, bool burst) {
+    auto& p = n.AddComponent<engine::Particles>();
+    p.sprite = LoadSprite(look.sprite);
+    p.loop = !burst;
+    p.duration = burst ? 0.1f : 1.0f;
+    p.emissionRate = burst ? 0 : look.rate;
+    if (burst) p.bursts = {engine::Burst{0, look.count}};
+    p.speedMin = look.speedMin;
+    p.speedMax = look.speedMax;
+    p.lifetimeMin = look.lifeMin;
+    p.lifetimeMax = look.lifeMax;
+    p.sizeStart = look.sizeStart;
+    p.sizeEnd = look.sizeEnd;
+    p.colorStart = look.color;
+    p.colorEnd = {look.color.r, look.color.g, look.color.b, 0};
+    p.spread = burst ? 360 : 40;
+    p.direction = burst ? 90 : -90;
+    p.order = kEffectOrder;
+    p.additive = burst;
+    p.maxParticles = 64;
+    return p;
+}
+
+// ---- Enemies
+// -----------------------------------------------------------------------------------------------
+
+struct KindLook {
+    std::string frameA, frameB;
+    Vec2 collider{0.5f, 0.45f};
+    TypeItem typeItem = TypeItem::Trung;
+    float flap = 0.2f;
+    bool eff = false;
+};
+
+void ReadKinds(std::array<KindLook, 18>& looks) {
+    for (int n = 1; n <= 18; ++n) {
+        KindLook& k = looks[static_cast<size_t>(n - 1)];
+        k.frameA = "sprites/game/enemy" + std::to_string(n) + "_a";
+        k.frameB = "sprites/game/enemy" + std::to_string(n) + "_b";
+    }
+    DesignerFile file("templates/enemies");
+    engine::JsonFields kinds = file.Fields("kinds");
+    for (int n = 1; n <= 18 && file.err().empty(); ++n) {
+        KindLook& k = looks[static_cast<size_t>(n - 1)];
+        const std::string name = "Enemy" + std::to_string(n);
+        engine::JsonFields f = DesignerFile::Fields(kinds, name.c_str(), "kinds." + name, file.err());
+        std::vector<std::string> frames;
+        if (f.Get("frames", frames) && !frames.empty()) {
+            if (frames.size() != 2) {
+                f.Fail("frames", "expected two pictures (wings up, wings down)");
+            } else {
+                k.frameA = frames[0];
+                k.frameB = frames[1];
+            }
+        }
+        f.Get("collider", k.collider);
+        GetTypeItem(f, "typeItem", k.typeItem);
+        f.Get("flap", k.flap);
+        f.Get("eff", k.eff);
+    }
+}
+
+// The component on the parent with a hand-moved body; the first child is the body: picture, flap and the
+// collider tagged "Enemy" on the enemy layer.
+Node& MakeEnemy(Node& templates, TypeEnemy type, int number, const KindLook& look, const ParticleLook& jet) {
+    Node& root = templates.CreateChild("Enemy" + std::to_string(number));
+    root.SetLayer(layers::kEnemy);
+    Enemy& enemy = *AddEnemyKind(root, type);
+    enemy.typeEnemy = type;
+    enemy.typeItem = look.typeItem;
+    auto& body = root.AddComponent<engine::Body2D>();
+    body.type = engine::BodyType::Dynamic;
+    body.driven = true;
+
+    Node& shape = root.CreateChild("Body");
+    shape.SetTag(tags::kEnemy);
+    shape.SetLayer(layers::kEnemy);
+    shape.AddComponent<engine::SpriteView>(LoadSprite(look.frameA), 0, kEnemyOrder);
+    auto& flap = shape.AddComponent<FlapAnimator>();
+    flap.frameA = LoadSprite(look.frameA);
+    flap.frameB = LoadSprite(look.frameB);
+    flap.interval = look.flap;
+    auto& col = shape.AddComponent<engine::Collider2D>();
+    col.shape = engine::ShapeType::Box;
+    col.size = look.collider;
+
+    if (look.eff) {
+        Node& eff = root.CreateChild("Eff");
+        Node& trail = eff.CreateChild("Jet");
+        trail.SetLocalPosition(Vec3(jet.offset));
+        engine::Particles& p = AddParticles(trail, jet, false);
+        p.order = kEnemyOrder - 1;
+        p.additive = false;
+        enemy.Eff = &p;
+    }
+    return root;
+}
+
+void BuildEnemyTemplates(GameSceneContext& ctx, const ParticleLook& jet) {
+    std::array<KindLook, 18> looks;
+    ReadKinds(looks);
+    LoadMap& loader = *ctx.loadMap;
+    // Indexed by the TypeEnemy value: the three meteor values stay empty (meteors have their own list).
+    loader.arrEnemy.assign(static_cast<size_t>(TypeEnemy::Enemy18) + 1, nullptr);
+    for (TypeEnemy type : EnemyKinds()) {
+        const int number = *EnemyKindNumber(type);
+        loader.arrEnemy[static_cast<size_t>(type)] =
+            &MakeEnemy(*ctx.templates, type, number, looks[static_cast<size_t>(number - 1)], jet);
+    }
+}
+
+// ---- Pickups
+// -----------------------------------------------------------------------------------------------
+
+struct PickupLook {
+    std::string name, sprite, glow;
+    TypeItem typeItem = TypeItem::Trung;
+    bool circle = false;
+    Vec2 size{0.3f, 0.3f};
+    float radius = 0.2f;
+    bool trigger = true;
+};
+
+struct PickupSlot {
+    const char* key;
+    PickupLook look;
+    Item* EnemyManager::*field;
+};
+
+std::vector<PickupSlot> DefaultPickups() {
+    auto look = [](const char* name, TypeItem t, const char* sprite, Vec2 size, bool trigger) {
+        PickupLook l;
+        l.name = name;
+        l.typeItem = t;
+        l.sprite = sprite;
+        l.size = size;
+        l.trigger = trigger;
+        return l;
+    };
+    PickupLook bonus =
+        look("BonusBullet", TypeItem::BonusBullet, "sprites/game/wp_bullet1", {0.4f, 0.4f}, true);
+    bonus.circle = true;
+    bonus.glow = "sprites/game/glow_bullet1";
+    return {
+        {"goTrung", look("Trung", TypeItem::Trung, "sprites/game/egg", {0.2f, 0.26f}, true),
+         &EnemyManager::goTrung},
+        {"goDuiGa", look("DuiGa", TypeItem::DuiGa, "sprites/game/chicken_leg", {0.3f, 0.3f}, false),
+         &EnemyManager::goDuiGa},
+        {"goShit", look("Shit", TypeItem::Shit, "sprites/game/dropping", {0.22f, 0.22f}, true),
+         &EnemyManager::goShit},
+        {"goBonus", bonus, &EnemyManager::goBonus},
+        {"goGold", look("Gold", TypeItem::Gold, "sprites/game/coin_gold", {0.3f, 0.3f}, false),
+         &EnemyManager::goGold},
+        {"goSilver", look("Silver", TypeItem::Silver, "sprites/game/coin_silver", {0.28f, 0.28f}, false),
+         &EnemyManager::goSilver},
+        {"goThitGa1", look("ThitGa1", TypeItem::ThitGa1, "sprites/game/meat1", {0.34f, 0.28f}, false),
+         &EnemyManager::goThitGa1},
+        {"goThitGa2", look("ThitGa2", TypeItem::ThitGa2, "sprites/game/meat2", {0.34f, 0.28f}, false),
+         &EnemyManager::goThitGa2},
+        {"goBulletEnemy9",
+         look("BulletEnemy9", TypeItem::BulletEnemy9, "sprites/game/enemy9_shot", {0.12f, 0.24f}, true),
+         &EnemyManager::goBulletEnemy9},
+        {"goHamberger",
+         look("Hamberger", TypeItem::Hamberger, "sprites/game/hamburger", {0.36f, 0.32f}, true),
+         &EnemyManager::goHamberger},
+    };
+}
+
+struct FloorLook {
+    float y = -6.65f;
+    Vec2 size{24, 0.5f};
+    float bounciness = 0.35f;
+    float friction = 0.6f;
+};
+
+// The picture on the item's own node, its glow (weapon pickups) as the first child, a Dynamic body and the
+// collider. Scattering kinds get a simulated body from Init; until then every body is hand-moved.
+Item& MakePickup(Node& templates, const PickupLook& look) {
+    Node& n = templates.CreateChild(look.name);
+    n.SetLayer(layers::kItem);
+    if (!look.glow.empty()) {
+        Node& glow = n.CreateChild("Glow");
+        glow.SetLayer(layers::kItem);
+        glow.AddComponent<engine::SpriteView>(LoadSprite(look.glow), 0, kItemOrder - 1);
+    }
+    n.AddComponent<engine::SpriteView>(LoadSprite(look.sprite), 0, kItemOrder);
+    auto& body = n.AddComponent<engine::Body2D>();
+    body.type = engine::BodyType::Dynamic;
+    body.driven = true;
+    body.angularDamping = 0.5f;
+    auto& col = n.AddComponent<engine::Collider2D>();
+    col.shape = look.circle ? engine::ShapeType::Circle : engine::ShapeType::Box;
+    col.size = look.size;
+    col.radius = look.radius;
+    col.isTrigger = look.trigger;
+    col.friction = 0.6f;
+    col.bounciness = 0.3f;
+    Item& item = n.AddComponent<Item>();
+    item.typeItem = look.typeItem;
+    return item;
+}
+
+std::vector<engine::SpriteRef> SpriteTable(engine::JsonFields& f, const char* key,
+                                           std::vector<std::string> names) {
+    f.Get(key, names);
+    std::vector<engine::SpriteRef> out;
+    for (const std::string& s : names) out.push_back(LoadSprite(s));
+    return out;
+}
+
+void BuildPickups(GameSceneContext& ctx, EnemyManager& director) {
+    std::vector<PickupSlot> slots = DefaultPickups();
+    FloorLook floor;
+    DesignerFile file("templates/pickups");
+    for (PickupSlot& s : slots) {
+        engine::JsonFields f = file.Fields(s.key);
+        PickupLook& l = s.look;
+        f.Get("name", l.name);
+        GetTypeItem(f, "typeItem", l.typeItem);
+        f.Get("sprite", l.sprite);
+        f.Get("glow", l.glow);
+        std::string shape;
+        if (f.Get("shape", shape) && !shape.empty()) {
+            if (shape == "box" || shape == "circle")
+                l.circle = shape == "circle";
+            else
+                f.Fail("shape", "expected \"box\" or \"circle\", got \"" + shape + "\"");
+        }
+        f.Get("size", l.size);
+        f.Get("radius", l.radius);
+        f.Get("trigger", l.trigger);
+    }
+    engine::JsonFields top(file.json(), "", file.err());
+    director.spriteItems = SpriteTable(
+        top, "spriteItems",
+        {"sprites/game/egg", "sprites/game/chicken_leg", "sprites/game/dropping", "sprites/game/wp_bullet1",
+         "sprites/game/coin_gold", "sprites/game/coin_silver", "sprites/game/meat1", "sprites/game/meat2", "",
+         "sprites/game/enemy9_shot", "sprites/game/hamburger"});
+    director.spriteBullets =
+        SpriteTable(top, "spriteBullets",
+                    {"sprites/game/wp_bullet1", "sprites/game/wp_bullet2", "sprites/game/wp_bullet3",
+                     "sprites/game/wp_all", "sprites/game/wp_power", "sprites/game/wp_laser",
+                     "sprites/game/wp_bullet4", "sprites/game/wp_bullet5"});
+    director.spriteEffBullet =
+        SpriteTable(top, "spriteEffBullet",
+                    {"sprites/game/glow_bullet1", "sprites/game/glow_bullet2", "sprites/game/glow_bullet3",
+                     "sprites/game/glow_all", "sprites/game/glow_power", "sprites/game/glow_laser",
+                     "sprites/game/glow_bullet4", "sprites/game/glow_bullet5"});
+    {
+        engine::JsonFields f = file.Fields("floor");
+        f.Get("y", floor.y);
+        f.Get("size", floor.size);
+        f.Get("bounciness", floor.bounciness);
+        f.Get("friction", floor.friction);
+    }
+
+    for (const PickupSlot& s : slots) director.*(s.field) = &MakePickup(*ctx.templates, s.look);
+
+    // The floor at the bottom of the field: scattering pickups bounce and rest on it, the others vanish
+    // there.
+    Node& nen = ctx.world->CreateChild("NenDuoi");
+    nen.SetTag(tags::kFloor);
+    nen.SetLayer(layers::kFloor);
+    nen.SetLocalPosition({0, floor.y, 0});
+    auto& col = nen.AddComponent<engine::Collider2D>();
+    col.shape = engine::ShapeType::Box;
+    col.size = floor.size;
+    col.bounciness = floor.bounciness;
+    col.friction = floor.friction;
+}
+
+// ---- Effects
+// -----------------------------------------------------------------------------------------------
+
+struct BurstLook {
+    float liveTime = 1;
+    std::string flash = "sprites/game/flash";
+    float flashStart = 0.35f, flashEnd = 1.35f, flashDuration = 0.3f;
+    ParticleLook sparks, puffs;
+};
+
+void ReadEffects(BurstLook& burst, ParticleLook& jet) {
+    burst.sparks.count = 14;
+    burst.sparks.speedMin = 2;
+    burst.sparks.speedMax = 4.5f;
+    burst.sparks.color = {1, 0.9f, 0.45f, 1};
+    burst.puffs.sprite = "sprites/game/particle";
+    burst.puffs.count = 6;
+    burst.puffs.speedMin = 0.4f;
+    burst.puffs.speedMax = 1.2f;
+    burst.puffs.sizeStart = 0.3f;
+    burst.puffs.sizeEnd = 0.1f;
+    burst.puffs.color = {1, 0.6f, 0.3f, 0.8f};
+    jet.sprite = "sprites/game/particle";
+    jet.rate = 14;
+    jet.offset = {0, -0.3f};
+    jet.color = {1, 0.75f, 0.35f, 0.85f};
+
+    DesignerFile file("templates/effects");
+    engine::JsonFields die = file.Fields("enemyDie");
+    die.Get("liveTime", burst.liveTime);
+    {
+        engine::JsonFields f = DesignerFile::Fields(die, "flash", "enemyDie.flash", file.err());
+        f.Get("sprite", burst.flash);
+        f.Get("startScale", burst.flashStart);
+        f.Get("endScale", burst.flashEnd);
+        f.Get("duration", burst.flashDuration);
+    }
+    {
+        engine::JsonFields f = DesignerFile::Fields(die, "sparks", "enemyDie.sparks", file.err());
+        ReadParticles(f, burst.sparks);
+    }
+    {
+        engine::JsonFields f = DesignerFile::Fields(die, "puffs", "enemyDie.puffs", file.err());
+        ReadParticles(f, burst.puffs);
+    }
+    engine::JsonFields j = file.Fields("jet");
+    ReadParticles(j, jet);
+}
+
+// Sparks and puffs thrown out at once, a flash that grows and fades, the burst sound; back to the pool after
+// its lifetime.
+Node& MakeDeathEffect(Node& templates, const BurstLook& look) {
+    Node& fx = templates.CreateChild("EnemyDieEffect");
+    fx.AddComponent<AutoDespawnEffect>().LiveTime = look.liveTime;
+    fx.AddComponent<EffectSound>();
+    Node& flash = fx.CreateChild("Flash");
+    flash.AddComponent<engine::SpriteView>(LoadSprite(look.flash), 0, kEffectOrder);
+    auto& f = flash.AddComponent<BurstFlash>();
+    f.startScale = look.flashStart;
+    f.endScale = look.flashEnd;
+    f.duration = look.flashDuration;
+    AddParticles(fx.CreateChild("Puffs"), look.puffs, true).additive = false;
+    AddParticles(fx.CreateChild("Sparks"), look.sparks, true);
+    return fx;
+}
+
+}  // namespace
+
+void BuildEnemies(GameSceneContext& ctx) {
+    BurstLook burst;
+    ParticleLook jet;
+    ReadEffects(burst, jet);
+
+    Node& directorNode = ctx.world->CreateChild("EnemyManager");
+    EnemyManager& director = directorNode.AddComponent<EnemyManager>();
+    director.loadMap = ctx.loadMap;
+    director.trnBullet12 = &ctx.world->CreateChild("Bullet12");
+    ctx.enemyDirector = &directorNode;
+    BuildPickups(ctx, director);
+
+    if (ctx.loadMap) {
+        BuildEnemyTemplates(ctx, jet);
+        // Bought weapon bonuses fall into the field as the director's weapon pickups.
+        ctx.loadMap->dropBonus = [](Vec3 pos, TypeBullet id) {
+            if (EnemyManager* m = EnemyManager::Instance)
+                if (Item* pickup = m->InstanceItem({TypeItem::BonusBullet})) pickup->Init(pos, id);
+        };
+    }
+
+    Node& effects = ctx.world->CreateChild("EffectPool");
+    EffectPool& pool = effects.AddComponent<EffectPool>();
+    pool.EnemyDieEffect = &MakeDeathEffect(*ctx.templates, burst);
+}
 
 }  // namespace game

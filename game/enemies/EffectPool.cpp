@@ -1,0 +1,22 @@
+#include "game/enemies/EffectPool.h"
+
+namespace game {
+
+void EffectPool::OnCreate() {
+    Instance = this;
+    Pool = &node().AddComponent<engine::TemplatePool>();
+}
+
+void EffectPool::OnDestroy() {
+    if (Instance != this) return;
+    Instance = nullptr;
+    Pool = nullptr;
+}
+
+void EffectPool::SpawnEnemyDieEffect(engine::Vec3 position) {
+    if (!Pool || !EnemyDieEffect) return;
+    // Placed before it is switched on, so a world-space burst starts where the enemy died.
+    Pool->Spawn(*EnemyDieEffect, position);
+}
+
+}  // namespace game

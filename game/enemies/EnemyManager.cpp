@@ -1,0 +1,229 @@
+#include "game/enemies/EnemyManager.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Messages.h"
+#include "engine/core/Random.h"
+#include "engine/flow/Timers.h"
+#include "engine/render/SpriteView.h"
+#include "game/core/Extensions.h"
+#include "game/core/Messages.h"
+#include "game/enemies/Enemy.h"
+#include "game/levels/LoadMap.h"
+#include "game/player/Item.h"
+
+namespace game {
+
+using engine::Node;
+using engine::Vec3;
+
+namespace {
+
+constexpr const char* kAttackTick = "InitAttack";
+constexpr const char* kDiveTick = "InitMoveAttack";
+
+}  // namespace
+
+void EnemyManager::OnCreate() {
+    Instance = this;
+}
+
+void EnemyManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void EnemyManager::OnFirstFrame() {
+    StartSequence(StartTicks());
+}
+
+// The ticks run from here on for as long as the director lives; they are never cancelled.
+engine::Sequence EnemyManager::StartTicks() {
+    co_await engine::Wait(3.0f);
+    Invoke(kAttackTick, engine::Random::Range(0.0f, 2.0f), [this] { InitAttack(); });
+}
+
+Node* EnemyManager::FormationRoot() const {
+    return loadMap ? &loadMap->node() : nullptr;
+}
+
+void EnemyManager::InitAttack() {
+    if (Node* root = FormationRoot()) {
+        std::vector<Enemy*> active;
+        root->GetComponentsInChildren(active);
+        if (!active.empty()) {
+            Enemy* shooter =
+                active[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(active.size())))];
+            engine::Send(shooter->node(), &AttackReceiver::Attack);
+        }
+    }
+    Invoke(kAttackTick, engine::Random::Range(0.0f, 3.0f), [this] { InitAttack(); });
+    Invoke(kDiveTick, engine::Random::Range(0.5f, 1.5f), [this] { InitMoveAttack(); });
+}
+
+void EnemyManager::InitMoveAttack() {
+    Node* root = FormationRoot();
+    if (root && root->childCount() > 0) {
+        Node& pick = root->child(engine::Random::Range(0, root->childCount()));
+        // Levels 1 to 3 have no dives; a hidden or dead pick wastes the tick.
+        if (pick.activeInHierarchy() && LoadMap::idMap >= 4)
+            engine::Send(pick, &MoveAttackReceiver::MoveAttack);
+    }
+    Invoke(kDiveTick, engine::Random::Range(1.0f, 4.0f), [this] { InitMoveAttack(); });
+}
+
+int EnemyManager::PendingDiveTicks() const {
+    return engine::Timers::PendingCount(*this, kDiveTick);
+}
+
+bool EnemyManager::checkRandomItem() const {
+    return LoadMap::idMap < 4 && loadMap && loadMap->isWaveBoss();
+}
+
+Item* EnemyManager::TemplateFor(TypeItem type) const {
+    switch (type) {
+        case TypeItem::Trung:
+            return goTrung;
+        case TypeItem::DuiGa:
+            return goDuiGa;
+        case TypeItem::Shit:
+            return goShit;
+        case TypeItem::BonusBullet:
+            return goBonus;
+        case TypeItem::Gold:
+            return goGold;
+        case TypeItem::Silver:
+            return goSilver;
+        case TypeItem::ThitGa1:
+            return goThitGa1;
+        case TypeItem::ThitGa2:
+            return goThitGa2;
+        case TypeItem::BulletSpace:
+            return nullptr;
+        case TypeItem::BulletEnemy9:
+            return goBulletEnemy9;
+        case TypeItem::Hamberger:
+            return goHamberger;
+    }
+    return nullptr;
+}
+
+void EnemyManager::ReportOnce(int key, const char* what) {
+    if (reported_.insert(key).second) engine::Log::Error(std::string("EnemyManager: ") + what);
+}
+
+Item* EnemyManager::InstanceItem(std::span<const TypeItem> prTypes) {
+    if (prTypes.empty()) return nullptr;
+    if (!checkRandomItem() && prTypes.front() != TypeItem::BonusBullet && engine::Random::Range(0, 2) == 0)
+        return nullptr;
+    const TypeItem kind =
+        prTypes[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(prTypes.size())))];
+    const Item* tmpl = TemplateFor(kind);
+    if (!tmpl) {
+        ReportOnce(static_cast<int>(kind),
+                   ("no pickup template for " + std::string(Name(kind)) + "; the drop is skipped").c_str());
+        return nullptr;
+    }
+    Item& item = GetPool(kind, *tmpl);
+    item.node().SetActive(true);
+    item.typeItem = kind;
+    return &item;
+}
+
+Item& EnemyManager::GetPool(TypeItem type, const Item& goItem) {
+    Item& item = Extensions::InstanceItem(node(), goItem);
+    item.typeItem = type;
+    return item;
+}
+
+void EnemyManager::InstanceBullet12(Vec3 pos) {
+    HomingMissile* missile = nullptr;
+    if (trnBullet12) {
+        for (int i = 0; i < trnBullet12->childCount() && !missile; ++i) {
+            Node& ch = trnBullet12->child(i);
+            if (auto* m = ch.GetComponent<HomingMissile>(); m && !m->IsMoving()) {
+                ch.SetActive(true);
+                missile = m;
+            }
+        }
+    }
+    if (!missile) {
+        if (!bullet12 || !trnBullet12) {
+            ReportOnce(-1, "no homing missile template; Enemy12 fires nothing");
+            return;
+        }
+        Node& made = Node::Instantiate(*bullet12, trnBullet12);
+        made.SetName(bullet12->name());
+        made.SetActive(true);
+        missile = made.GetComponent<HomingMissile>();
+        if (!missile) {
+            ReportOnce(-2, "the homing missile template has no missile on it");
+            return;
+        }
+    }
+    missile->Init(pos);
+}
+
+Item* EnemyManager::InstanceBulletBoss1(Vec3 posInit) {
+    if (!goTrung) {
+        ReportOnce(static_cast<int>(TypeItem::Trung), "no egg template; the boss shot is skipped");
+        return nullptr;
+    }
+    Item& egg = Extensions::InstanceItem(node(), *goTrung);
+    if (!spriteItems.empty() && spriteItems[0])
+        if (auto* view = egg.node().GetComponent<engine::SpriteView>()) view->sprite = spriteItems[0];
+    egg.arrow = Vec3{engine::Random::Range(-0.3f, 0.3f), -1, 0}.Normalized();
+    egg.node().SetPosition(posInit);
+    egg.speed = engine::Random::Range(1.0f, 4.0f);
+    egg.typeItem = TypeItem::Trung;
+    return &egg;
+}
+
+Item* EnemyManager::InitBullet(const Node& tmpl) {
+    Node& made = Node::Instantiate(tmpl, &node());
+    return made.GetComponent<Item>();
+}
+
+Enemy* EnemyManager::InitEnemy() {
+    if (!loadMap || loadMap->arrEnemy.empty() || !loadMap->arrEnemy[0]) {
+        ReportOnce(-3, "the loader has no first enemy template");
+        return nullptr;
+    }
+    const Node& tmpl = *loadMap->arrEnemy[0];
+    Node& made = Node::Instantiate(tmpl, &loadMap->node());
+    made.SetName(tmpl.name());
+    Enemy* enemy = made.GetComponent<Enemy>();
+    if (enemy) enemy->Health = 10;
+    return enemy;
+}
+
+bool EnemyManager::isEnableOnHit(Vec3 pos) {
+    return pos.x > -3.6f && pos.x < 3.6f && pos.y > -6.4f && pos.y < 6.4f;
+}
+
+void EnemyManager::DisableHarmfulItems() {
+    std::vector<Item*> items;
+    node().GetComponentsInChildren(items);
+    for (Item* item : items) {
+        if (item->checkTypes({TypeItem::BonusBullet, TypeItem::DuiGa, TypeItem::Gold, TypeItem::Silver,
+                              TypeItem::ThitGa1, TypeItem::ThitGa2}))
+            continue;
+        Extensions::HideObject(item->node());
+    }
+}
+
+int EnemyManager::CountActiveEnemies() const {
+    Node* root = FormationRoot();
+    if (!root) return 0;
+    std::vector<Enemy*> active;
+    root->GetComponentsInChildren(active);
+    return static_cast<int>(active.size());
+}
+
+int EnemyManager::CountActiveItems() const {
+    std::vector<Item*> items;
+    node().GetComponentsInChildren(items);
+    return static_cast<int>(items.size());
+}
+
+}  // namespace game

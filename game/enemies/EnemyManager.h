@@ -1,0 +1,95 @@
+#pragma once
+// The enemy director of the play screen: picks which enemy fires and which one dives at random intervals,
+// decides whether a requested drop is handed out at all and of which kind, owns the pickup templates and
+// keeps the pickups and enemy shots as reusable children of its own node.
+#include <initializer_list>
+#include <set>
+#include <span>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/flow/Sequence.h"
+#include "engine/render/Sprite.h"
+#include "game/core/Types.h"
+
+namespace game {
+
+class Enemy;
+class Item;
+class LoadMap;
+
+// What the director needs of a homing missile; the missile kind implements it.
+struct HomingMissile {
+    virtual ~HomingMissile() = default;
+    virtual bool IsMoving() const = 0;
+    virtual void Init(engine::Vec3 pos) = 0;
+};
+
+class EnemyManager : public engine::Behaviour<EnemyManager> {
+  public:
+    std::vector<engine::SpriteRef> spriteItems;      // [0] is the egg; the pickups read the others
+    std::vector<engine::SpriteRef> spriteBullets;    // weapon-pickup pictures, by TypeBullet value
+    std::vector<engine::SpriteRef> spriteEffBullet;  // weapon-pickup glows, by TypeBullet value
+    static inline EnemyManager* Instance = nullptr;
+    Item* goBonus = nullptr;
+    Item* goTrung = nullptr;
+    Item* goDuiGa = nullptr;
+    Item* goShit = nullptr;
+    Item* goGold = nullptr;
+    Item* goSilver = nullptr;
+    Item* goThitGa1 = nullptr;
+    Item* goThitGa2 = nullptr;
+    Item* goBulletEnemy9 = nullptr;
+    Item* goHamberger = nullptr;
+    engine::Node* bullet12 = nullptr;     // homing missile template (a HomingMissile on it)
+    engine::Node* trnBullet12 = nullptr;  // parent of all homing missiles
+    LoadMap* loadMap = nullptr;           // the level loader; its node is the formation root
+
+    // The attack tick: a random active enemy fires; reschedules itself and adds one more dive tick.
+    void InitAttack();
+    // The dive tick: a random child of the formation root dives (from level 4 on); reschedules itself.
+    void InitMoveAttack();
+    // True in the boss wave of levels 1 to 3, where every drop comes.
+    bool checkRandomItem() const;
+    // A ready pickup of one of the kinds, or nullptr. Half the requests outside the early boss waves yield
+    // nothing; a request whose first kind is BonusBullet always yields one.
+    Item* InstanceItem(std::span<const TypeItem> prTypes);
+    Item* InstanceItem(std::initializer_list<TypeItem> prTypes) {
+        return InstanceItem(std::span<const TypeItem>(prTypes.begin(), prTypes.size()));
+    }
+    // A pickup from the template, reused by name under the director, marked with `type`.
+    Item& GetPool(TypeItem type, const Item& goItem);
+    void InstanceBullet12(engine::Vec3 pos);
+    // One falling egg shot of the first boss.
+    Item* InstanceBulletBoss1(engine::Vec3 posInit);
+    // A new projectile instance under the director (always new).
+    Item* InitBullet(const engine::Node& tmpl);
+    // A new enemy of the first kind under the formation root, with 10 health.
+    Enemy* InitEnemy();
+    // Inside the play field -3.6 < x < 3.6, -6.4 < y < 6.4 (strict): only there can enemies be hit.
+    static bool isEnableOnHit(engine::Vec3 pos);
+
+    // The template of a pickup kind (nullptr for BulletSpace, which has none).
+    Item* TemplateFor(TypeItem type) const;
+    // When a boss dies: eggs, droppings, enemy shots and hamburgers on screen go, coins and food stay.
+    void DisableHarmfulItems();
+    // For the state dump and tests.
+    int CountActiveEnemies() const;
+    int CountActiveItems() const;
+    // Dive ticks waiting to fire (they grow by one with every attack tick).
+    int PendingDiveTicks() const;
+
+  protected:
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnDestroy() override;
+
+  private:
+    engine::Sequence StartTicks();
+    engine::Node* FormationRoot() const;
+    void ReportOnce(int key, const char* what);
+
+    std::set<int> reported_;
+};
+
+}  // namespace game
