@@ -1,7 +1,85 @@
 #include "game/gameplay/GamePlay.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "game/core/GameManager.h"
+#include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/LoadingManager.h"
+#include "game/levels/LoadMap.h"
+
 namespace game {
 
-void GamePlay::OnCreate() { Instance = this; }
+void GamePlay::OnCreate() {
+    Instance = this;
+    node().SetActive(false);
+    if (gamePlayManager) gamePlayManager->ChangeState(StateGame::LOADING);
+}
+
+void GamePlay::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+bool GamePlay::IsLoading() const {
+    return loadingManager && loadingManager->node().activeInHierarchy();
+}
+
+void GamePlay::SetSafe(std::span<const engine::Vec3> positions) {
+    SetMarkers(trnsSafe, imgSafe, positions);
+}
+
+void GamePlay::SetUnSafe(std::span<const engine::Vec3> positions) {
+    SetMarkers(trnsUnSafe, imgUnSafe, positions);
+}
+
+void GamePlay::SetMarkers(engine::Node* parent, const engine::UiImage* tmpl,
+                          std::span<const engine::Vec3> positions) {
+    if (!parent || !tmpl) return;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        const int index = static_cast<int>(i);
+        engine::UiImage* marker = nullptr;
+        if (parent->childCount() > index) {
+            marker = parent->child(index).GetComponent<engine::UiImage>();
+        } else {
+            engine::Node& copy = engine::Node::Instantiate(tmpl->node(), parent);
+            copy.SetActive(true);
+            copy.SetLocalScale(1);
+            marker = copy.GetComponent<engine::UiImage>();
+        }
+        if (!marker) continue;
+        marker->node().SetPosition(positions[i]);
+        marker->enabled = true;
+        StartSequence(Blink(marker));
+    }
+}
+
+// Five flashes over three seconds, ending hidden; the count starts when the field can be seen.
+engine::Sequence GamePlay::Blink(engine::UiImage* marker) {
+    co_await engine::WaitUntil([this] { return !IsLoading(); });
+    for (int k = 0; k < 10; ++k) {
+        marker->enabled = (k % 2 == 0);
+        co_await engine::Wait(0.3f);
+    }
+    marker->enabled = false;
+}
+
+void GamePlay::SetInfoWave(std::string_view /*title*/, int wave) {
+    if (!txtInfo) return;
+    txtInfo->enabled = !(GameManager::Instance && GameManager::Instance->isEndless);
+    std::string text = "Wave " + std::to_string(wave) + "/" + std::to_string(LoadMap::countWave) + ":";
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    txtInfo->SetText(std::move(text));
+    StartSequence(ClearInfo());
+}
+
+engine::Sequence GamePlay::ClearInfo() {
+    co_await engine::WaitUntil([this] { return !IsLoading(); });
+    co_await engine::Wait(3.0f);
+    if (txtInfo) txtInfo->SetText("");
+}
+
+void GamePlay::DisableItemEnemy() {}
 
 }  // namespace game

@@ -1,6 +1,10 @@
 #pragma once
 // The playfield of the gameplay screen: wave banner, safe and unsafe markers, the meteor parent.
+#include <span>
+#include <string_view>
+
 #include "engine/core/Node.h"
+#include "engine/flow/Sequence.h"
 #include "engine/ui/Ui.h"
 
 namespace game {
@@ -9,7 +13,7 @@ class GamePlayManager;
 class LoadingManager;
 
 class GamePlay : public engine::Behaviour<GamePlay> {
-public:
+  public:
     GamePlayManager* gamePlayManager = nullptr;
     engine::Node* trnsSafe = nullptr;
     engine::Node* trnsUnSafe = nullptr;
@@ -21,8 +25,26 @@ public:
     engine::UiText* txtInfo = nullptr;
     static inline GamePlay* Instance = nullptr;
 
-protected:
+    // One blinking marker at each world position; markers are reused by index.
+    void SetSafe(std::span<const engine::Vec3> positions);
+    void SetUnSafe(std::span<const engine::Vec3> positions);
+    // "WAVE w/n:" for three seconds once the loading screen is gone; the title is not shown.
+    void SetInfoWave(std::string_view title, int wave);
+    // Clears hazards from the field when a boss dies.
+    void DisableItemEnemy();
+
+    // True while the loading screen covers the field.
+    bool IsLoading() const;
+
+  protected:
     void OnCreate() override;
+    void OnDestroy() override;
+
+  private:
+    void SetMarkers(engine::Node* parent, const engine::UiImage* tmpl,
+                    std::span<const engine::Vec3> positions);
+    engine::Sequence Blink(engine::UiImage* marker);
+    engine::Sequence ClearInfo();
 };
 
 }  // namespace game

@@ -1,10 +1,188 @@
 #include "game/gameplay/GamePlayManager.h"
 
+#include <functional>
+#include <variant>
+
+#include "engine/core/Log.h"
+#include "engine/flow/Tween.h"
+#include "engine/input/Input.h"
+#include "game/ads/ManagerAds.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/Extensions.h"
+#include "game/core/GameManager.h"
+#include "game/gameplay/GamePlay.h"
+#include "game/gameplay/LoadingManager.h"
+#include "game/gameplay/PanelComplete.h"
+#include "game/gameplay/PanelGameOver.h"
+#include "game/gameplay/PanelPause.h"
+#include "game/levels/LoadMap.h"
+#include "game/meta/SelectLevelManager.h"
+#include "game/player/PlayerController.h"
+
 namespace game {
+
+namespace {
+
+// The panel shows when the interstitial is over; with no ad manager in the scene there is nothing to wait
+// for.
+void AfterInterstitial(std::function<void()> then) {
+    if (ManagerAds::Ins)
+        ManagerAds::Ins->ShowInterstitial(std::move(then));
+    else
+        then();
+}
+
+}  // namespace
 
 void GamePlayManager::OnCreate() {
     Instance = this;
     bullet = 1;
+    EventDispatcher::Instance().RegisterListener(EventID::Bullet, this, [this](const Payload& p) {
+        if (const auto* t = std::get_if<TypeBullet>(&p)) OnBullet(*t);
+    });
+}
+
+void GamePlayManager::OnDestroy() {
+    if (auto* bus = EventDispatcher::Existing()) bus->RemoveListener(EventID::Bullet, this);
+    if (Instance == this) Instance = nullptr;
+}
+
+void GamePlayManager::OnActivate() {
+    SetDefault();
+    if (gamePlay) gamePlay->node().SetActive(true);
+    if (panelPause) Extensions::Hide(*panelPause);
+}
+
+void GamePlayManager::OnDeactivate() {
+    if (gamePlay) gamePlay->node().SetActive(false);
+}
+
+void GamePlayManager::OnFrame() {
+    using engine::Input;
+    using engine::Key;
+    auto post = [](TypeBullet t) { EventDispatcher::Instance().PostEvent(EventID::Bullet, t); };
+    if (Input::KeyPressed(Key::Num1)) post(TypeBullet::BulletLaser);
+    if (Input::KeyPressed(Key::Num2)) post(TypeBullet::Bullet4);
+    if (Input::KeyPressed(Key::Num3)) post(TypeBullet::Bullet5);
+}
+
+LoadMap* GamePlayManager::levelLoader() const {
+    return gamePlay && gamePlay->loadingManager ? gamePlay->loadingManager->loadMap : nullptr;
+}
+
+void GamePlayManager::RestartLevel() {
+    if (LoadMap* loader = levelLoader()) {
+        loader->ResetData();
+        loader->Init();
+    }
+    if (auto* ship = PlayerController::Instance) ship->OnInit();
+}
+
+void GamePlayManager::SetHealth(int32_t delta) {
+    Extensions::ShowText(this, txtHealth, health, health + delta < 0 ? 0 : delta);
+}
+
+void GamePlayManager::SetBullet(int32_t delta) {
+    Extensions::ShowText(this, txtBullet, bullet, bullet + delta < 1 ? 1 - bullet : delta);
+}
+
+void GamePlayManager::SetMana(int32_t delta) {
+    if (mana + delta >= 25) {
+        SetRocket(1);
+        mana -= 25;
+    }
+    Extensions::ShowText(this, txtMana, mana, delta);
+}
+
+void GamePlayManager::SetRocket(int32_t delta) {
+    Extensions::ShowText(this, txtRocket, rocket, delta);
+}
+
+void GamePlayManager::SetScore(int32_t delta) {
+    Extensions::ShowText(this, txtScore, score, delta, TEXT_SCORE);
+}
+
+void GamePlayManager::SetDefault() {
+    GameManager* gm = GameManager::Instance;
+    const DataGame& d = gm ? gm->data() : GameConfig::Fallback().dataGame;
+    Extensions::ShowText(this, txtHealth, health, d.Health - health);
+    Extensions::ShowText(this, txtMana, mana, d.Mana - mana);
+    Extensions::ShowText(this, txtRocket, rocket, d.Rocket - rocket);
+    Extensions::ShowText(this, txtScore, score, -score, TEXT_SCORE);
+    if (txtMap) txtMap->enabled = !(gm && gm->isEndless);
+    Extensions::ShowText(this, txtMap, map, (gm ? gm->level : 1) - map, TEXT_MAP);
+    EventDispatcher::Instance().PostEvent(EventID::Bullet, TypeBullet::Bullet1);
+    Extensions::ShowText(this, txtBullet, bullet, 1 - bullet);
+    if (auto* ship = PlayerController::Instance) ship->OnInit();
+}
+
+// Picking up the held kind again raises its level; another kind is taken over at the level already reached.
+void GamePlayManager::OnBullet(TypeBullet t) {
+    auto* ship = PlayerController::Instance;
+    if (t == TypeBullet::BulletAll || t == typeBullet)
+        Extensions::ShowText(this, txtBullet, bullet, 1);
+    else if (t == TypeBullet::Power && ship)
+        ship->isMaxBullet = true;
+    if (t != TypeBullet::BulletAll && t != TypeBullet::Power && t != TypeBullet::None) typeBullet = t;
+    if (ship) ship->SetBullet();
+    Extensions::ShowText(this, txtBullet, bullet, 0);
+}
+
+void GamePlayManager::ChangeState(StateGame target) {
+    switch (target) {
+        case StateGame::LOADING:
+            if (LoadMap* loader = levelLoader()) loader->ResetData();
+            if (panelPause) Extensions::Hide(*panelPause);
+            if (panelGameOver) Extensions::Hide(*panelGameOver);
+            if (panelComplete) Extensions::Hide(*panelComplete);
+            state = StateGame::LOADING;
+            break;
+        case StateGame::PLAY:
+            state = StateGame::PLAY;
+            break;
+        case StateGame::PAUSE:
+            AfterInterstitial([this] {
+                if (panelPause) Extensions::Show(*panelPause, 0);
+            });
+            // At once as well: the game must stop even while an ad is still loading.
+            if (panelPause) Extensions::Show(*panelPause, 0);
+            state = StateGame::PAUSE;
+            break;
+        case StateGame::NEXTLEVEL: {
+            GameManager* gm = GameManager::Instance;
+            const int levels = gm && gm->selectLevelManager ? gm->selectLevelManager->LevelCount() : 0;
+            if (gm && gm->isEndless && LoadMap::idMap < levels) {
+                if (LoadMap* loader = levelLoader()) loader->NextMap();
+                return;
+            }
+            StartSequence(WinSequence());
+            return;
+        }
+        case StateGame::GAMEOVER:
+            AfterInterstitial([this] {
+                if (panelGameOver) Extensions::Show(*panelGameOver, 0);
+            });
+            engine::Log::Message("Gameover");
+            state = StateGame::GAMEOVER;
+            break;
+    }
+}
+
+// Runs on the session, so leaving the gameplay screen mid-way drops it instead of opening a panel elsewhere.
+engine::Sequence GamePlayManager::WinSequence() {
+    co_await engine::Wait(LoadMap::idBoss == -1 ? 2.0f : 7.0f);
+    state = StateGame::NEXTLEVEL;
+    if (auto* ship = PlayerController::Instance) {
+        engine::Tween glide = engine::Tweens::Move(ship->node(), {0, 0, 0}, 0.5f);
+        co_await engine::WaitUntil([glide] { return !glide.IsActive(); });
+    }
+    AfterInterstitial([this] {
+        if (panelComplete) Extensions::Show(*panelComplete, 0);
+    });
+}
+
+void GamePlayManager::ClickPause(engine::UiButton& btn) {
+    Extensions::Click(btn, [this] { ChangeState(StateGame::PAUSE); });
 }
 
 }  // namespace game

@@ -1,21 +1,24 @@
 #pragma once
-// The gameplay screen: the state of one play session, the HUD counters, the held weapon and the in-game panels.
+// The gameplay screen: the state of one play session, the HUD counters, the held weapon and the in-game
+// panels.
 #include <string>
 
 #include "engine/core/Node.h"
+#include "engine/flow/Sequence.h"
 #include "engine/ui/Ui.h"
 #include "game/core/Types.h"
 
 namespace game {
 
 class GamePlay;
+class LoadMap;
 class PanelPause;
 class PanelComplete;
 class PanelGameOver;
 
 class GamePlayManager : public engine::Behaviour<GamePlayManager> {
-public:
-    static inline bool IsShowVideo = true;
+  public:
+    static inline bool IsShowVideo = true;  // a video continue was used in this visit of the gameplay screen
     GamePlay* gamePlay = nullptr;
     PanelPause* panelPause = nullptr;
     PanelComplete* panelComplete = nullptr;
@@ -29,8 +32,35 @@ public:
     static inline StateGame state = StateGame::LOADING;
     static inline GamePlayManager* Instance = nullptr;
 
-protected:
+    // Health never goes below 0.
+    void SetHealth(int32_t delta);
+    // The weapon level never goes below 1.
+    void SetBullet(int32_t delta);
+    // Every 25 mana become a rocket, at most one per call.
+    void SetMana(int32_t delta);
+    void SetRocket(int32_t delta);
+    void SetScore(int32_t delta);
+    // The counters of a fresh session from the configuration record; re-initialises the ship.
+    void SetDefault();
+    void ChangeState(StateGame target);
+    void ClickPause(engine::UiButton& btn);
+
+    // The level loader, reached through the playfield's loading screen; null until the scene wires it.
+    LoadMap* levelLoader() const;
+    // The restart of every panel: the level is cleared and started again from its first wave, the ship
+    // re-placed.
+    void RestartLevel();
+
+  protected:
     void OnCreate() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void OnFrame() override;
+    void OnDestroy() override;
+
+  private:
+    void OnBullet(TypeBullet t);
+    engine::Sequence WinSequence();
 };
 
 }  // namespace game

@@ -1,6 +1,11 @@
 #pragma once
 // The loading screen shown each time gameplay is entered: a progress bar, one tip, then the level starts.
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/core/Node.h"
+#include "engine/flow/Sequence.h"
 #include "engine/ui/Ui.h"
 
 namespace game {
@@ -8,7 +13,7 @@ namespace game {
 class LoadMap;
 
 class LoadingManager : public engine::Behaviour<LoadingManager> {
-public:
+  public:
     LoadMap* loadMap = nullptr;
     float maxDx = 520;
     float value = 0;
@@ -16,7 +21,16 @@ public:
     float speed = 5;
     engine::UiText* txtTips = nullptr;
 
+    // Shows the loading screen at normal speed and starts filling the bar.
     void Init();
+
+    // The non-empty lines of a tips text, split at "\n", "\r" and "\r\n".
+    static std::vector<std::string> SplitTips(std::string_view text);
+    // "Tips:" followed by the tip, trimmed and in upper case.
+    static std::string TipLabel(std::string_view tip);
+
+  private:
+    engine::Sequence Progress();
 };
 
 }  // namespace game

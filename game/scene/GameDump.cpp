@@ -4,9 +4,81 @@
 #include "engine/audio/Audio.h"
 #include "game/core/GameManager.h"
 #include "game/core/SoundManager.h"
+#include "game/gameplay/GamePlay.h"
+#include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/HomeManager.h"
+#include "game/gameplay/LoadingManager.h"
+#include "game/gameplay/PanelComplete.h"
+#include "game/gameplay/PanelGameOver.h"
+#include "game/gameplay/PanelMoreLive.h"
+#include "game/gameplay/PanelPause.h"
+#include "game/levels/LoadMap.h"
+#include "game/player/PlayerController.h"
 #include "game/scene/GameScene.h"
 
 namespace game {
+
+namespace {
+
+bool Shown(const engine::Component* c) {
+    return c && c->node().activeInHierarchy();
+}
+
+void DumpSession(nlohmann::json& out) {
+    out["state"] = std::string(Name(GamePlayManager::state));
+    const GamePlayManager* gpm = GamePlayManager::Instance;
+    auto& hud = out["hud"];
+    hud["health"] = gpm ? gpm->health : 0;
+    hud["rocket"] = gpm ? gpm->rocket : 0;
+    hud["bullet"] = gpm ? gpm->bullet : 1;
+    hud["mana"] = gpm ? gpm->mana : 0;
+    hud["score"] = gpm ? gpm->score : 0;
+    hud["map"] = gpm ? gpm->map : 0;
+    out["weapon"] = std::string(Name(gpm ? gpm->typeBullet : TypeBullet::Bullet1));
+    const PlayerController* ship = PlayerController::Instance;
+    out["maxFire"] = ship ? ship->isMaxBullet : false;
+
+    auto& loader = out["loader"];
+    loader["idMap"] = LoadMap::idMap;
+    loader["currentWave"] = LoadMap::currentWave;
+    loader["countWave"] = LoadMap::countWave;
+    loader["isDone"] = LoadMap::isDone;
+    loader["idBoss"] = LoadMap::idBoss;
+
+    auto& s = out["ship"];
+    const engine::Vec3 pos = ship ? ship->node().position() : engine::Vec3{};
+    s["x"] = pos.x;
+    s["y"] = pos.y;
+    s["active"] = ship ? ship->node().activeInHierarchy() : false;
+    s["isDie"] = PlayerController::isDie;
+    s["shield"] = ship && ship->goSafe ? ship->goSafe->activeInHierarchy() : false;
+
+    auto& counts = out["counts"];
+    counts["enemies"] = 0;
+    counts["meteors"] = 0;
+    counts["items"] = 0;
+    counts["projectiles"] = 0;
+    counts["boss"] = 0;
+
+    const GameManager* gm = GameManager::Instance;
+    auto& panels = out["panels"];
+    panels["loading"] = Shown(gm ? gm->loadManager : nullptr);
+    panels["pause"] = Shown(gpm ? gpm->panelPause : nullptr);
+    panels["complete"] = Shown(gpm ? gpm->panelComplete : nullptr);
+    panels["gameOver"] = Shown(gpm ? gpm->panelGameOver : nullptr);
+    panels["moreLive"] = Shown(gpm && gpm->panelGameOver ? gpm->panelGameOver->moreLive : nullptr);
+    panels["setting"] = Shown(gm && gm->homeManager ? gm->homeManager->panelSetting : nullptr);
+    panels["bonusShop"] = false;
+    panels["popupBuy"] = false;
+
+    // What the loading screen shows: the bar's width and the tip line.
+    const LoadingManager* lm = gm ? gm->loadManager : nullptr;
+    auto& ls = out["loadingScreen"];
+    ls["bar"] = lm && lm->imgProgress ? lm->imgProgress->size.x : 0.0f;
+    ls["tip"] = lm && lm->txtTips ? lm->txtTips->text : std::string();
+}
+
+}  // namespace
 
 void DumpGameState(nlohmann::json& out) {
     out["scene"] = std::string(Name(GameManager::scene));
@@ -14,6 +86,7 @@ void DumpGameState(nlohmann::json& out) {
     out["coin"] = gm ? gm->coin : 0;
     out["level"] = gm ? gm->level : 0;
     out["endless"] = gm ? gm->isEndless : false;
+    DumpSession(out);
     auto& audio = out["audio"];
     audio["listenerVolume"] = engine::Audio::ListenerVolume();
     auto* sm = SoundManager::Instance;

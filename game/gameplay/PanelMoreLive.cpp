@@ -1,0 +1,68 @@
+#include "game/gameplay/PanelMoreLive.h"
+
+#include "engine/extras/FrameEvents.h"
+#include "game/ads/ManagerAds.h"
+#include "game/core/Extensions.h"
+#include "game/core/GameManager.h"
+#include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/PanelGameOver.h"
+#include "game/player/PlayerController.h"
+
+namespace game {
+
+// The video button follows the ad's availability every frame, whether the panel shows or not.
+void PanelMoreLive::OnCreate() {
+    frameSubscription_ = engine::FrameEvents::Subscribe([this] {
+        if (btnShowVideo)
+            btnShowVideo->interactable =
+                !GamePlayManager::IsShowVideo && ManagerAds::Ins && ManagerAds::Ins->IsRewardVideoAvailable();
+    });
+}
+
+void PanelMoreLive::OnDestroy() {
+    if (frameSubscription_ >= 0) engine::FrameEvents::Unsubscribe(frameSubscription_);
+    frameSubscription_ = -1;
+}
+
+void PanelMoreLive::ShowPanel() {
+    node().SetActive(true);
+    if (btnBuyCoin) btnBuyCoin->interactable = GameManager::Instance && GameManager::Instance->coin >= kPrice;
+}
+
+void PanelMoreLive::ClickBuyCoin(engine::UiButton& btn) {
+    Extensions::Click(btn, [this] { Continues(); });
+}
+
+void PanelMoreLive::ClickShowVideo(engine::UiButton& btn) {
+    Extensions::Click(btn, [this] {
+        if (!ManagerAds::Ins) return;
+        ManagerAds::Ins->ShowRewardedVideo([this](bool rewarded) {
+            if (rewarded) MoreLive();
+        });
+    });
+}
+
+void PanelMoreLive::Continues() {
+    if (GameManager::Instance) GameManager::Instance->ChangeCoin(-kPrice);
+    Revive();
+}
+
+void PanelMoreLive::MoreLive() {
+    GamePlayManager::IsShowVideo = true;
+    Revive();
+}
+
+// The level goes on where it stood: waves and score are kept.
+void PanelMoreLive::Revive() {
+    node().SetActive(false);
+    if (panelGameOver) Extensions::Hide(*panelGameOver);
+    const bool endless = GameManager::Instance && GameManager::Instance->isEndless;
+    if (GamePlayManager::Instance) GamePlayManager::Instance->SetBullet(endless ? -3 : 0);
+    if (auto* ship = PlayerController::Instance) ship->OnInit();
+}
+
+void PanelMoreLive::OnPointerClick(const engine::PointerEvent& e) {
+    if (goBg && e.target == goBg) node().SetActive(false);
+}
+
+}  // namespace game
