@@ -79,6 +79,8 @@ public:
 protected:
     friend class Node;
     friend class Scene;
+    friend class Sequencer;
+    friend class Timers;
     virtual void OnCreate() {}
     virtual void OnActivate() {}
     virtual void OnDeactivate() {}
@@ -105,6 +107,9 @@ private:
     bool destroyPending_ = false;
     bool queued_ = false;   // an entry in the scene's destroy queue still points here
     int activeIndex_ = -1;  // slot in the scene's list of live components
+    // Running sequences and pending timers of this component (never fewer than there are), so that stopping
+    // or cancelling them all is free for the many components that have none.
+    int sequenceCount_ = 0, timerCount_ = 0;
 };
 
 // Derive components from Behaviour<Self> to get copying for free (the copy constructor copies designer values).
@@ -235,6 +240,7 @@ public:
 private:
     friend class Scene;
     friend class Component;
+    friend struct NodeTweenCount;  // engine/flow/Tween.cpp keeps tweenCount_
     void Attach(std::unique_ptr<Component> c);
     void UpdateActiveInHierarchy(bool parentActive);
     void CreateComponents();  // for nodes active in the hierarchy: create what was not yet
@@ -252,6 +258,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     Vec3 localPos_{}, localScale_{1, 1, 1};
     float localRot_ = 0;
+    int tweenCount_ = 0;  // live tweens aimed at this node: killing them all is free when there are none
 };
 
 }  // namespace engine

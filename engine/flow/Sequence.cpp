@@ -18,6 +18,7 @@ namespace {
 struct Slot {
     Sequence::Handle h{};
     Component* owner = nullptr;
+    int* ownerCount = nullptr;  // the owner's count of running sequences
     uint32_t serial = 0;
     bool running = false;   // inside resume() right now
     bool stopAsked = false; // stopped from inside its own body: freed when it yields
@@ -37,6 +38,8 @@ void Free(uint32_t i) {
     Slot& slot = s.slots[i];
     if (slot.h) slot.h.destroy();
     slot.h = {};
+    if (slot.ownerCount) --*slot.ownerCount;
+    slot.ownerCount = nullptr;
     slot.owner = nullptr;
     slot.stopAsked = false;
     ++slot.serial;
@@ -78,6 +81,8 @@ SequenceHandle Sequencer::Start(Component& owner, Sequence seq) {
     Slot& slot = s.slots[i];
     slot.h = h;
     slot.owner = &owner;
+    slot.ownerCount = &owner.sequenceCount_;
+    ++owner.sequenceCount_;
     h.promise().slot = i;
     ++s.live;
     SequenceHandle handle{i, slot.serial};
@@ -104,6 +109,7 @@ void Sequencer::Stop(SequenceHandle& h) {
 }
 
 void Sequencer::StopAll(Component& owner) {
+    if (owner.sequenceCount_ <= 0) return;
     auto& s = S();
     for (uint32_t i = 0; i < s.slots.size(); ++i) {
         Slot& slot = s.slots[i];

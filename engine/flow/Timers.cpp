@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Node.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 namespace {
 struct Timer {
-    const Component* owner = nullptr;
+    Component* owner = nullptr;
     std::string name;
     double due = 0;
     float interval = -1;
@@ -36,6 +37,7 @@ void ForEach(F f) {
 void Timers::Start(Component& owner, std::string_view name, float delay, float interval, std::function<void()> fn) {
     auto& s = S();
     Timer t{&owner, std::string(name), Time::TimeSinceStart() + (delay > 0 ? delay : 0), interval, std::move(fn), false};
+    ++owner.timerCount_;
     if (s.updating)
         s.added.push_back(std::move(t));
     else
@@ -43,26 +45,31 @@ void Timers::Start(Component& owner, std::string_view name, float delay, float i
 }
 
 void Timers::Cancel(Component& owner, std::string_view name) {
+    if (owner.timerCount_ <= 0) return;
     ForEach([&](Timer& t) {
         if (!t.dead && t.owner == &owner && t.name == name) {
             t.dead = true;
             ++S().dead;
+            --owner.timerCount_;
         }
     });
 }
 
 void Timers::CancelAll(Component& owner) {
+    if (owner.timerCount_ <= 0) return;
     ForEach([&](Timer& t) {
         if (!t.dead && t.owner == &owner) {
             t.dead = true;
             ++S().dead;
         }
     });
+    owner.timerCount_ = 0;
 }
 
 bool Timers::IsPending(const Component& owner, std::string_view name) { return PendingCount(owner, name) > 0; }
 
 int Timers::PendingCount(const Component& owner, std::string_view name) {
+    if (owner.timerCount_ <= 0) return 0;
     int n = 0;
     ForEach([&](Timer& t) { n += (!t.dead && t.owner == &owner && t.name == name); });
     return n;
@@ -86,6 +93,7 @@ void Timers::Update() {
             if (t.interval < 0) {
                 t.dead = true;
                 ++s.dead;
+                --t.owner->timerCount_;
                 auto fn = std::move(t.fn);
                 fn();
                 break;

@@ -7,6 +7,12 @@
 
 namespace engine {
 
+// Access to the node's count of live tweens, for this file only.
+struct NodeTweenCount {
+    static int& Of(Node& n) { return n.tweenCount_; }
+    static int Of(const Node& n) { return n.tweenCount_; }
+};
+
 float Evaluate(Ease e, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     constexpr float c1 = 1.70158f, c2 = c1 * 1.525f, c3 = c1 + 1, c4 = (2 * kPi) / 3, c5 = (2 * kPi) / 4.5f;
@@ -89,10 +95,24 @@ State& S() {
     return s;
 }
 
+// Every change of a tween's target and every death goes through these two, so that the node's count stays
+// exact.
+void Aim(TweenState& t, Node* n) {
+    if (t.target && !t.dead) --NodeTweenCount::Of(*t.target);
+    t.target = n;
+    if (t.target && !t.dead) ++NodeTweenCount::Of(*t.target);
+}
+void MarkDead(TweenState& t) {
+    if (t.dead) return;
+    if (t.target) --NodeTweenCount::Of(*t.target);
+    t.dead = true;
+    S().dirty = true;
+}
+
 Tween Make(TweenKind k, Node* n, Vec3 to, float duration) {
     auto t = std::make_shared<TweenState>();
     t->kind = k;
-    t->target = n;
+    Aim(*t, n);
     t->to = to;
     t->speedOrDuration = duration;
     S().list.push_back(t);
@@ -193,8 +213,7 @@ void Evaluate(TweenState& t, float raw) {
 }
 
 void Finish(TweenState& t) {
-    t.dead = true;
-    S().dirty = true;
+    MarkDead(t);
     if (t.onComplete) {
         // Moved out, not copied (a copy may allocate): the callback may replace it through its handle.
         auto fn = std::move(t.onComplete);
@@ -275,16 +294,13 @@ Tween& Tween::SetRealTime(bool on) { if (s_) s_->realTime = on; return *this; }
 Tween& Tween::OnComplete(std::function<void()> fn) { if (s_) s_->onComplete = std::move(fn); return *this; }
 Tween& Tween::OnStepComplete(std::function<void()> fn) { if (s_) s_->onStep = std::move(fn); return *this; }
 Tween& Tween::SetTarget(Node* target) {
-    if (s_ && (s_->kind == TweenKind::Float || s_->kind == TweenKind::Vec2)) s_->target = target;
+    if (s_ && (s_->kind == TweenKind::Float || s_->kind == TweenKind::Vec2)) Aim(*s_, target);
     return *this;
 }
 void Tween::Pause() { if (s_) s_->paused = true; }
 void Tween::Play() { if (s_) s_->paused = false; }
 void Tween::Kill() {
-    if (s_ && !s_->dead) {
-        s_->dead = true;
-        S().dirty = true;
-    }
+    if (s_) MarkDead(*s_);
 }
 bool Tween::IsActive() const { return s_ && !s_->dead; }
 bool Tween::IsPlaying() const { return IsActive() && !s_->paused; }
@@ -324,6 +340,7 @@ Tween Tweens::Vector2(std::function<Vec2()> get, std::function<void(Vec2)> set, 
 }
 
 int Tweens::Kill(Node& n, bool complete) {
+    if (NodeTweenCount::Of(n) <= 0) return 0;
     int count = 0;
     auto& list = S().list;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -335,8 +352,7 @@ int Tweens::Kill(Node& n, bool complete) {
             Evaluate(*t, 1.0f);
             Finish(*t);
         } else {
-            t->dead = true;
-            S().dirty = true;
+            MarkDead(*t);
         }
     }
     return count;
@@ -347,15 +363,16 @@ void Tweens::KillTarget(Node& n, bool complete) {
         Kill(n, true);
         return;
     }
+    if (NodeTweenCount::Of(n) <= 0) return;
     for (auto& t : S().list)
         if (t->target == &n && !t->dead) {
-            t->dead = true;
+            MarkDead(*t);
             t->target = nullptr;
-            S().dirty = true;
         }
 }
 
 bool Tweens::IsTweening(const Node& n) {
+    if (NodeTweenCount::Of(n) <= 0) return false;
     for (auto& t : S().list)
         if (!t->dead && t->target == &n) return true;
     return false;
@@ -374,8 +391,7 @@ void Tweens::Update(float scaledDelta, float realDelta) {
         TweenState& t = *s.list[i];  // entries are only erased after the pass, so t stays alive
         if (t.dead) continue;
         if ((t.kind != TweenKind::Float && t.kind != TweenKind::Vec2) && !t.target) {
-            t.dead = true;
-            s.dirty = true;
+            MarkDead(t);
             continue;
         }
         Step(t, t.realTime ? realDelta : scaledDelta);
@@ -389,8 +405,10 @@ void Tweens::Update(float scaledDelta, float realDelta) {
 
 void Tweens::Reset() {
     auto& s = S();
-    if (s.updating) {  // called from a callback: end everything, erase after the pass
-        for (auto& t : s.list) t->dead = true;
+    // Live tweens aim at live nodes (a node's destructor kills its tweens), so their counts can be given
+    // back.
+    for (auto& t : s.list) MarkDead(*t);
+    if (s.updating) {  // called from a callback: erase after the pass
         s.dirty = true;
         return;
     }

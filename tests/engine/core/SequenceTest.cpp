@@ -182,6 +182,8 @@ TEST_F(Sequences, StopFromInsideTheBody) {
 
 TEST_F(Sequences, DeactivationFreesTheBodyAndDestroyToo) {
     Runner& r = MakeRunner();
+    r.Run(WaitKind::Frame, 0);  // one that ends by itself first
+    Frame();
     r.Run(WaitKind::Scaled, 10);
     r.Forever();
     EXPECT_EQ(r.alive, 2);

@@ -30,6 +30,7 @@ TEST_F(Tweens_, ClickBounceYoyoComesBackOnceAndCompletesOnce) {
     EXPECT_EQ(button.localScale(), (Vec3{1, 1, 1})) << "ends exactly where it started";
     EXPECT_EQ(completes, 1);
     EXPECT_FALSE(t.IsActive());
+    EXPECT_FALSE(Tweens::IsTweening(button));
     EXPECT_EQ(t.CompletedLoops(), 2);
     Frames(30);
     EXPECT_EQ(completes, 1);
@@ -167,6 +168,22 @@ TEST_F(Tweens_, ADestroyedNodesTweensDie) {
     EXPECT_EQ(Tweens::ActiveCount(), 0);
     Frames(90);
     EXPECT_EQ(completes, 0);
+}
+
+TEST_F(Tweens_, ASetterTweenBelongsToItsLatestTarget) {
+    Node& a = N("A");
+    Node& b = N("B");
+    Tween t = Tweens::Float([] { return 0.0f; }, [](float) {}, 1, 5).SetTarget(&a);
+    t.SetTarget(&b);
+    EXPECT_FALSE(Tweens::IsTweening(a));
+    EXPECT_TRUE(Tweens::IsTweening(b));
+    EXPECT_EQ(Tweens::Kill(a), 0);
+    a.Destroy();
+    Frame();
+    EXPECT_TRUE(t.IsActive());
+    b.Destroy();
+    Frame();
+    EXPECT_FALSE(t.IsActive());
 }
 
 TEST_F(Tweens_, DeactivationDoesNotStopATween) {
