@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
+#include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -15,29 +18,49 @@ bool InMask(const Collider2D& c, uint32_t mask) {
     return (mask & LayerBit(layer)) != 0;
 }
 
-// Depth-first position of a collider in the scene: sibling indices from the root down, then its component
-// index.
-using TreeKey = std::pair<std::vector<int>, int>;
-
-TreeKey KeyOf(const Collider2D& c) {
-    TreeKey key;
-    const Node& n = c.node();
-    for (const Node* p = &n; p; p = p->parent()) key.first.push_back(p->SiblingIndex());
-    std::reverse(key.first.begin(), key.first.end());
-    const auto& comps = n.components();
-    for (size_t i = 0; i < comps.size(); ++i)
-        if (comps[i].get() == &c) key.second = static_cast<int>(i);
-    return key;
-}
-
+// Depth-first order: sibling indices from the root down, then the component index on the node. A prefix comes
+// first (a node before its children). Each parent's children are scanned once, whatever the number of
+// results.
 void SortTreeOrder(std::vector<Collider2D*>& v) {
     if (v.size() < 2) return;
-    std::vector<std::pair<TreeKey, Collider2D*>> keyed;
+    std::unordered_map<const Node*, int> index;
+    for (Collider2D* c : v)
+        for (const Node* n = &c->node(); n; n = n->parent())
+            if (!index.emplace(n, -1).second) break;  // its ancestors are in already
+    std::unordered_set<const void*> scanned;
+    for (auto& [n, i] : index) {
+        if (i >= 0) continue;
+        const auto& list = n->parent() ? n->parent()->children() : n->scene()->roots();
+        if (!scanned.insert(&list).second) continue;
+        for (size_t k = 0; k < list.size(); ++k)
+            if (auto it = index.find(list[k].get()); it != index.end()) it->second = static_cast<int>(k);
+    }
+    using Key = std::pair<std::vector<int>, int>;
+    std::vector<std::pair<Key, Collider2D*>> keyed;
     keyed.reserve(v.size());
-    for (Collider2D* c : v) keyed.emplace_back(KeyOf(*c), c);
-    // A prefix comes first: a node before its children.
+    for (Collider2D* c : v) {
+        Key key;
+        const Node& n = c->node();
+        for (const Node* p = &n; p; p = p->parent()) key.first.push_back(index[p]);
+        std::reverse(key.first.begin(), key.first.end());
+        const auto& comps = n.components();
+        for (size_t i = 0; i < comps.size(); ++i)
+            if (comps[i].get() == c) key.second = static_cast<int>(i);
+        keyed.emplace_back(std::move(key), c);
+    }
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 0; i < v.size(); ++i) v[i] = keyed[i].second;
+}
+
+int batchDepth = 0;
+bool batchSynced = false;
+
+// Queries bring the world up to the nodes' poses, once per batch when inside one.
+PhysicsWorld& Ready() {
+    PhysicsWorld& w = PhysicsWorld::Get();
+    if (batchDepth == 0 || !batchSynced) w.Sync();
+    batchSynced = batchDepth > 0;
+    return w;
 }
 
 struct Gather {
@@ -86,19 +109,36 @@ void Physics2D::SetGravity(Vec2 g) {
     PhysicsWorld::Get().world().SetGravity({g.x, g.y});
 }
 
+void Physics2D::SetLayersCollide(int layerA, int layerB, bool collide) {
+    PhysicsWorld::Get().SetLayersCollide(layerA, layerB, collide);
+}
+bool Physics2D::LayersCollide(int layerA, int layerB) {
+    return PhysicsWorld::Get().LayersCollide(layerA, layerB);
+}
+void Physics2D::Reset() {
+    PhysicsWorld::Get().Reset();
+}
+
 void Physics2D::SyncTransforms() {
     PhysicsWorld::Get().Sync();
 }
 
+Physics2D::Batch::Batch() {
+    if (batchDepth++ == 0) batchSynced = false;
+}
+Physics2D::Batch::~Batch() {
+    --batchDepth;
+}
+
 Collider2D* Physics2D::OverlapPoint(Vec2 p, uint32_t layerMask) {
-    PhysicsWorld::Get().Sync();
+    Ready();
     auto& v = Scratch();
     PointAll(p, v, layerMask);
     return v.empty() ? nullptr : v.back();
 }
 
 void Physics2D::OverlapPointAll(Vec2 p, std::vector<Collider2D*>& out, uint32_t layerMask) {
-    PhysicsWorld::Get().Sync();
+    Ready();
     PointAll(p, out, layerMask);
 }
 
@@ -106,8 +146,7 @@ RaycastHit Physics2D::Raycast(Vec2 origin, Vec2 dir, float distance, uint32_t la
     RaycastHit hit;
     Vec2 n = dir.Normalized();
     if (n.SqrLength() == 0) return hit;
-    PhysicsWorld& w = PhysicsWorld::Get();
-    w.Sync();
+    PhysicsWorld& w = Ready();
     auto& inside = Scratch();
     PointAll(origin, inside, layerMask);
     if (!inside.empty()) {
@@ -148,8 +187,7 @@ RaycastHit Physics2D::Raycast(Vec2 origin, Vec2 dir, float distance, uint32_t la
 void Physics2D::OverlapBox(Vec2 center, Vec2 size, float angleDeg, std::vector<Collider2D*>& out,
                            uint32_t layerMask) {
     out.clear();
-    PhysicsWorld& w = PhysicsWorld::Get();
-    w.Sync();
+    PhysicsWorld& w = Ready();
     b2PolygonShape box;
     box.SetAsBox(std::max(std::fabs(size.x) * 0.5f, 1e-4f), std::max(std::fabs(size.y) * 0.5f, 1e-4f));
     box.m_radius = 0;  // the query box is exact; only the colliders keep Box2D's thin skin

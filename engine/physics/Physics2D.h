@@ -173,6 +173,22 @@ class Physics2D {
     // Every collider overlapping the box (centre, full size, rotation in degrees).
     static void OverlapBox(Vec2 center, Vec2 size, float angleDeg, std::vector<Collider2D*>& out,
                            uint32_t layerMask = kAllLayers);
+    // Whether colliders on two layers can touch at all (every pair can at start). Pairs that cannot are never
+    // even considered, which is what keeps hundreds of bullets cheap: put them on a layer that ignores
+    // itself. Queries are not affected; they have their masks.
+    static void SetLayersCollide(int layerA, int layerB, bool collide);
+    static bool LayersCollide(int layerA, int layerB);
+    // Gravity and layer pairs as at start (a new run, tests).
+    static void Reset();
+    // Several queries in a row with no node moved in between (one per particle, say): while a Batch lives,
+    // the world is brought up to the nodes' poses by the first query only, instead of by each.
+    class Batch {
+      public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
     // Takes the nodes' poses into the world now (queries and steps do it themselves).
     static void SyncTransforms();
     static int BodyCount();      // active Body2D components

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "engine/core/Log.h"
 
@@ -27,6 +28,7 @@ Vec2 FromB2(b2Vec2 v) {
 }
 
 Vec2 Rotate(Vec2 v, float deg) {
+    if (deg == 0) return v;
     float r = deg * kDeg2Rad;
     float c = std::cos(r), s = std::sin(r);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
@@ -78,8 +80,13 @@ int Hull(std::array<Vec2, b2_maxPolygonVertices>& pts, int n,
         if (!dup) u[m++] = pts[i];
     }
     if (m < 3) return 0;
-    std::sort(u.begin(), u.begin() + m,
-              [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    // At most eight points: an insertion sort by x then y.
+    for (int i = 1; i < m; ++i) {
+        Vec2 v = u[i];
+        int j = i;
+        for (; j > 0 && (u[j - 1].x > v.x || (u[j - 1].x == v.x && u[j - 1].y > v.y)); --j) u[j] = u[j - 1];
+        u[j] = v;
+    }
     std::array<Vec2, 2 * b2_maxPolygonVertices> h{};
     int k = 0;
     for (int i = 0; i < m; ++i) {
@@ -144,8 +151,42 @@ void WarnPolygon(const Collider2D& c) {
 
 }  // namespace
 
-// ---- the world
-// ---------------------------------------------------------------------------------------------------
+WorldFrame WorldFrame::Of(const Node& n) {
+    return Child(n.parent() ? Of(*n.parent()) : WorldFrame{}, n);
+}
+
+WorldFrame FrameCache::Of(const Node& n) {
+    const Node* p = n.parent();
+    if (!p) return WorldFrame::Child(WorldFrame{}, n);
+    if (p != parent) {
+        parent = p;
+        frame = WorldFrame::Of(*p);
+    }
+    return WorldFrame::Child(frame, n);
+}
+
+WorldFrame WorldFrame::Child(const WorldFrame& f, const Node& n) {
+    Vec3 lp = n.localPosition(), ls = n.localScale();
+    float lr = n.localRotation();
+    float c = 1, s = 0;
+    if (lr != 0) {
+        c = std::cos(lr * kDeg2Rad);
+        s = std::sin(lr * kDeg2Rad);
+    }
+    // world = parent * (rotate(lr) * scale(ls)), and our origin is the parent's image of our local position.
+    WorldFrame w;
+    w.pos = {f.m00 * lp.x + f.m01 * lp.y + f.pos.x, f.m10 * lp.x + f.m11 * lp.y + f.pos.y};
+    float l00 = c * ls.x, l01 = -s * ls.y, l10 = s * ls.x, l11 = c * ls.y;
+    w.m00 = f.m00 * l00 + f.m01 * l10;
+    w.m01 = f.m00 * l01 + f.m01 * l11;
+    w.m10 = f.m10 * l00 + f.m11 * l10;
+    w.m11 = f.m10 * l01 + f.m11 * l11;
+    w.rot = f.rot + lr;
+    w.scale = {f.scale.x * ls.x, f.scale.y * ls.y};
+    return w;
+}
+
+// ---- the world -------------------------------------------------------------------------------------------
 
 PhysicsWorld& PhysicsWorld::Get() {
     static PhysicsWorld world;
@@ -158,6 +199,41 @@ PhysicsWorld* PhysicsWorld::IfAlive() {
 
 PhysicsWorld::PhysicsWorld() : world_(b2Vec2(0.0f, -9.81f)) {
     world_.SetContactListener(this);
+    world_.SetContactFilter(this);
+    Reset();
+}
+
+void PhysicsWorld::Reset() {
+    world_.SetGravity({0.0f, -9.81f});
+    for (uint32_t& m : layerMasks_) m = kAllLayers;
+    for (Collider2D* c : colliders_)
+        if (c->impl_.ptr->fixture) c->impl_.ptr->fixture->Refilter();
+}
+
+void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        Log::Error("Physics2D::SetLayersCollide: layers are 0..31, not " + std::to_string(a) + " and " +
+                   std::to_string(b));
+        return;
+    }
+    auto set = [&](int x, int y) {
+        if (collide)
+            layerMasks_[x] |= LayerBit(y);
+        else
+            layerMasks_[x] &= ~LayerBit(y);
+    };
+    set(a, b);
+    set(b, a);
+    // Pairs already made between them are looked at again on the next step.
+    for (Collider2D* c : colliders_) {
+        Collider2D::Impl& im = *c->impl_.ptr;
+        if (im.fixture && (im.appliedLayer == a || im.appliedLayer == b)) im.fixture->Refilter();
+    }
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return true;
+    return (layerMasks_[a] & LayerBit(b)) != 0;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -178,26 +254,24 @@ Body2D* PhysicsWorld::ResolveBody(const Collider2D& c) {
     return nullptr;
 }
 
-// ---- bodies
-// ------------------------------------------------------------------------------------------------------
+// ---- bodies ----------------------------------------------------------------------------------------------
 
 void PhysicsWorld::ActivateBody(Body2D& b) {
     if (!b.impl_.ptr) b.impl_.ptr = std::make_unique<Body2D::Impl>();
     Body2D::Impl& im = *b.impl_.ptr;
     if (im.body) return;
     Node& n = b.node();
-    Vec3 p = n.position();
-    float rot = n.rotation();
+    WorldFrame f = WorldFrame::Of(n);
     b2BodyDef def;
     def.type = ToB2(b.type);
-    def.position = {p.x, p.y};
-    def.angle = rot * kDeg2Rad;
+    def.position = ToB2(f.pos);
+    def.angle = f.rot * kDeg2Rad;
     def.linearVelocity = ToB2(im.velocity);
     def.angularVelocity = im.angularVelocity * kDeg2Rad;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&b);
     im.body = world_.CreateBody(&def);
-    im.lastNodePos = {p.x, p.y};
-    im.lastNodeRot = rot;
+    im.lastNodePos = f.pos;
+    im.lastNodeRot = f.rot;
     im.slot = static_cast<int>(bodies_.size());
     bodies_.push_back(&b);
     ApplySettings(b);
@@ -259,8 +333,6 @@ void PhysicsWorld::ApplySettings(Body2D& b) {
     body.SetGravityScale(simulated ? b.gravityScale : 0.0f);
     body.SetLinearDamping(std::max(0.0f, b.linearDamping));
     body.SetAngularDamping(std::max(0.0f, b.angularDamping));
-    // A hand-moved body must stay awake: a sleeping pair is never tested for contacts.
-    body.SetSleepingAllowed(simulated);
     if (wasSimulated && !simulated) {
         // Taken over by the game: it stops where it is unless told otherwise.
         im->velocity = {};
@@ -314,8 +386,7 @@ void PhysicsWorld::ApplyMass(Body2D& b) {
     body.SetMassData(&md);
 }
 
-// ---- colliders
-// ---------------------------------------------------------------------------------------------------
+// ---- colliders -------------------------------------------------------------------------------------------
 
 void PhysicsWorld::ActivateCollider(Collider2D& c) {
     if (!c.impl_.ptr) c.impl_.ptr = std::make_unique<Collider2D::Impl>();
@@ -348,6 +419,7 @@ void PhysicsWorld::ForgetCollider(Collider2D& c) {
 void PhysicsWorld::Attach(Collider2D& c) {
     Collider2D::Impl& im = *c.impl_.ptr;
     if (im.fixture) return;
+    im.appliedLayer = c.node().layer();
     if (Body2D* owner = ResolveBody(c)) {
         Body2D::Impl* bi = owner->impl_.get();
         if (!bi || !bi->body) return;  // its body is not live yet: it picks us up when it is
@@ -358,11 +430,11 @@ void PhysicsWorld::Attach(Collider2D& c) {
         return;
     }
     Node& n = c.node();
-    Vec3 p = n.position();
+    WorldFrame f = WorldFrame::Of(n);
     b2BodyDef def;
     def.type = b2_staticBody;
-    def.position = {p.x, p.y};
-    def.angle = n.rotation() * kDeg2Rad;
+    def.position = ToB2(f.pos);
+    def.angle = f.rot * kDeg2Rad;
     im.ownBody = world_.CreateBody(&def);
     CreateFixture(c, *im.ownBody, PlacementOf(c, n));
 }
@@ -405,19 +477,24 @@ void PhysicsWorld::RebuildCollider(Collider2D& c) {
 }
 
 ColliderPlacement PhysicsWorld::PlacementOf(const Collider2D& c, const Node& bodyNode) const {
+    return PlacementOf(c, WorldFrame::Of(bodyNode), bodyNode);
+}
+
+ColliderPlacement PhysicsWorld::PlacementOf(const Collider2D& c, const WorldFrame& bodyFrame,
+                                            const Node& bodyNode) {
     ColliderPlacement p;
-    const Node& n = c.node();
-    Vec3 s = n.lossyScale();
-    p.scale = {s.x, s.y};
     p.offset = c.offset;
     p.size = c.size;
     p.radius = c.radius;
-    if (&n != &bodyNode) {
-        Vec3 wp = n.position(), bp = bodyNode.position();
-        float br = bodyNode.rotation();
-        p.relPos = Rotate({wp.x - bp.x, wp.y - bp.y}, -br);
-        p.relRot = n.rotation() - br;
+    const Node& n = c.node();
+    if (&n == &bodyNode) {
+        p.scale = bodyFrame.scale;
+        return p;
     }
+    WorldFrame f = n.parent() == &bodyNode ? WorldFrame::Child(bodyFrame, n) : WorldFrame::Of(n);
+    p.scale = f.scale;
+    p.relPos = Rotate(f.pos - bodyFrame.pos, -bodyFrame.rot);
+    p.relRot = f.rot - bodyFrame.rot;
     return p;
 }
 
@@ -467,24 +544,32 @@ void PhysicsWorld::Reshape(Collider2D& c, const ColliderPlacement& p) {
     }
 }
 
-// ---- stepping
-// ----------------------------------------------------------------------------------------------------
+// ---- stepping --------------------------------------------------------------------------------------------
 
 void PhysicsWorld::SyncCollider(Collider2D& c) {
     Collider2D::Impl& im = *c.impl_.ptr;
     if (c.enabled != (im.fixture != nullptr)) RefreshCollider(c);
     if (!im.fixture) return;
     if (im.fixture->IsSensor() != c.isTrigger) im.fixture->SetSensor(c.isTrigger);
-    const Node& n = c.node();
-    ColliderPlacement p = PlacementOf(c, im.body ? im.body->node() : n);
-    if (c.shape != im.builtShape || !Near(p, im.placement)) Reshape(c, p);
-    if (im.ownBody) {
-        Vec3 wp = n.position();
-        float a = n.rotation() * kDeg2Rad;
-        b2Vec2 bp = im.ownBody->GetPosition();
-        if (bp.x != wp.x || bp.y != wp.y || im.ownBody->GetAngle() != a)
-            im.ownBody->SetTransform({wp.x, wp.y}, a);
+    if (int layer = c.node().layer(); layer != im.appliedLayer) {
+        im.appliedLayer = layer;
+        im.fixture->Refilter();
     }
+    if (im.body) return;  // placed with its body
+    const Node& n = c.node();
+    WorldFrame f = frames_.Of(n);
+    if (c.shape != im.builtShape || !Near(PlacementOf(c, f, n), im.placement))
+        Reshape(c, PlacementOf(c, f, n));
+    float a = f.rot * kDeg2Rad;
+    b2Vec2 bp = im.ownBody->GetPosition();
+    if (bp.x != f.pos.x || bp.y != f.pos.y || im.ownBody->GetAngle() != a)
+        im.ownBody->SetTransform(ToB2(f.pos), a);
+}
+
+void PhysicsWorld::SyncPlacement(Collider2D& c, const WorldFrame& bodyFrame, const Node& bodyNode) {
+    Collider2D::Impl& im = *c.impl_.ptr;
+    ColliderPlacement p = PlacementOf(c, bodyFrame, bodyNode);
+    if (c.shape != im.builtShape || !Near(p, im.placement)) Reshape(c, p);
 }
 
 void PhysicsWorld::SyncBody(Body2D& b) {
@@ -495,38 +580,84 @@ void PhysicsWorld::SyncBody(Body2D& b) {
         ApplySettings(b);
     else if (im.appliedMass != b.mass)
         ApplyMass(b);
-    b2Body& body = *im.body;
     const Node& n = b.node();
-    Vec3 p3 = n.position();
-    Vec2 p{p3.x, p3.y};
-    float rot = n.rotation();
+    WorldFrame f = frames_.Of(n);
+    for (size_t i = 0; i < im.colliders.size(); ++i) SyncPlacement(*im.colliders[i], f, n);
+    b2Body& body = *im.body;
     if (im.simulated) {
         // Moving a simulated body's node by hand teleports the body.
-        if (p != im.lastNodePos || rot != im.lastNodeRot) {
-            body.SetTransform(ToB2(p), rot * kDeg2Rad);
+        if (f.pos != im.lastNodePos || f.rot != im.lastNodeRot) {
+            body.SetTransform(ToB2(f.pos), f.rot * kDeg2Rad);
             body.SetAwake(true);
         } else if (im.shapeChanged) {
             body.SetTransform(body.GetPosition(), body.GetAngle());
         }
     } else {
-        float a = rot * kDeg2Rad;
+        float a = f.rot * kDeg2Rad;
         b2Vec2 bp = body.GetPosition();
-        if (bp.x != p.x || bp.y != p.y || body.GetAngle() != a || im.shapeChanged)
-            body.SetTransform(ToB2(p), a);
-        if (b.type != BodyType::Static) {
-            // Whatever a contact did to it is undone: it moves only as the game says.
-            body.SetLinearVelocity(ToB2(im.velocity));
-            body.SetAngularVelocity(im.angularVelocity * kDeg2Rad);
-        }
+        if (bp.x != f.pos.x || bp.y != f.pos.y || body.GetAngle() != a || im.shapeChanged)
+            body.SetTransform(ToB2(f.pos), a);
     }
-    im.lastNodePos = p;
-    im.lastNodeRot = rot;
+    im.lastNodePos = f.pos;
+    im.lastNodeRot = f.rot;
     im.shapeChanged = false;
 }
 
 void PhysicsWorld::Sync() {
+    frames_.parent = nullptr;
     for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
     for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i]);
+    frames_.parent = nullptr;
+}
+
+void PhysicsWorld::Rest() {
+    // Every awake body costs Box2D an island of its own each step, whether it moved or not, and a pair is
+    // tested only when one of its two bodies is awake. So a body the game places is kept awake when it moves
+    // by its own velocity or when one of its pairs has no other awake side; the rest sleep through the step
+    // and are simply placed again next time. Bodies with the most pairs go first, so that an enemy in a hail
+    // of bullets wakes and the bullets around it may sleep. New pairs from this step's moves are made first,
+    // so none is missed.
+    const_cast<b2ContactManager&>(world_.GetContactManager()).FindNewContacts();
+    auto covers = [](b2Body* other) {
+        const Body2D* ob = BodyOf(other);
+        if (!ob) return false;  // a bodiless collider's own static body
+        const Body2D::Impl& oi = *ob->impl_.get();
+        return oi.simulated ? other->IsAwake() : oi.keepAwake;
+    };
+    resting_.clear();
+    for (Body2D* b : bodies_) {
+        Body2D::Impl& im = *b->impl_.ptr;
+        im.keepAwake = false;
+        if (im.simulated || im.appliedType == BodyType::Static) continue;
+        if (im.velocity.SqrLength() > 0 || im.angularVelocity != 0) {
+            im.keepAwake = true;
+            continue;
+        }
+        int pairs = 0;
+        for (b2ContactEdge* e = im.body->GetContactList(); e; e = e->next) ++pairs;
+        if (pairs > 0) resting_.push_back({pairs, im.slot});
+    }
+    std::sort(resting_.begin(), resting_.end(), [](const auto& x, const auto& y) {
+        return x.first > y.first || (x.first == y.first && x.second < y.second);
+    });
+    for (const auto& [pairs, slot] : resting_) {
+        Body2D::Impl& im = *bodies_[static_cast<size_t>(slot)]->impl_.ptr;
+        for (b2ContactEdge* e = im.body->GetContactList(); e && !im.keepAwake; e = e->next)
+            im.keepAwake = !covers(e->other);
+    }
+    for (Body2D* b : bodies_) {
+        Body2D::Impl& im = *b->impl_.ptr;
+        if (im.simulated || im.appliedType == BodyType::Static) continue;
+        b2Body& body = *im.body;
+        if (im.keepAwake) {
+            body.SetAwake(true);
+            // Whatever a contact did to it is undone: it moves only as the game says.
+            body.SetLinearVelocity(ToB2(im.velocity));
+            body.SetAngularVelocity(im.angularVelocity * kDeg2Rad);
+        } else {
+            body.SetAwake(false);  // also stops whatever a contact did to it
+        }
+    }
 }
 
 void PhysicsWorld::WriteBack(Body2D& b) {
@@ -541,9 +672,9 @@ void PhysicsWorld::WriteBack(Body2D& b) {
     b2Vec2 bp = body.GetPosition();
     n.SetPosition({bp.x, bp.y, n.position().z});
     n.SetRotation(body.GetAngle() * kRad2Deg);
-    Vec3 np = n.position();
-    im.lastNodePos = {np.x, np.y};
-    im.lastNodeRot = n.rotation();
+    WorldFrame f = WorldFrame::Of(n);
+    im.lastNodePos = f.pos;
+    im.lastNodeRot = f.rot;
 }
 
 void PhysicsWorld::Step(float dt) {
@@ -552,13 +683,13 @@ void PhysicsWorld::Step(float dt) {
         return;
     }
     Sync();
+    Rest();
     world_.Step(dt, 8, 3);
     for (size_t i = 0; i < bodies_.size(); ++i) WriteBack(*bodies_[i]);
     Deliver();
 }
 
-// ---- contacts
-// ----------------------------------------------------------------------------------------------------
+// ---- contacts --------------------------------------------------------------------------------------------
 
 void PhysicsWorld::BeginContact(b2Contact* contact) {
     b2Fixture* fa = contact->GetFixtureA();
@@ -567,6 +698,13 @@ void PhysicsWorld::BeginContact(b2Contact* contact) {
     Collider2D* b = ColliderOf(fb);
     if (!a || !b) return;
     began_.push_back({a, b, a->impl_.ptr->life, b->impl_.ptr->life, fa->IsSensor() || fb->IsSensor()});
+}
+
+bool PhysicsWorld::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+    const Collider2D* ca = ColliderOf(a);
+    const Collider2D* cb = ColliderOf(b);
+    if (!ca || !cb) return true;
+    return LayersCollide(ca->impl_.get()->appliedLayer, cb->impl_.get()->appliedLayer);
 }
 
 void PhysicsWorld::PreSolve(b2Contact* contact, const b2Manifold*) {

@@ -4,11 +4,31 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/Physics2D.h"
 
 namespace engine {
+
+// A node's world frame computed in one walk up its parents: the same pose as Node::position(), rotation() and
+// lossyScale(), without a sine and cosine for every unrotated level.
+struct WorldFrame {
+    float m00 = 1, m01 = 0, m10 = 0, m11 = 1;  // local -> world linear part
+    Vec2 pos{};
+    float rot = 0;  // degrees, the sum of the local rotations
+    Vec2 scale{1, 1};
+    static WorldFrame Of(const Node& n);
+    // The frame of `n` whose parent's frame is `parent`.
+    static WorldFrame Child(const WorldFrame& parent, const Node& n);
+};
+
+// Remembers the last parent frame asked for: the bodies of one holder share it. Valid while no node moves.
+struct FrameCache {
+    const Node* parent = nullptr;
+    WorldFrame frame;
+    WorldFrame Of(const Node& n);
+};
 
 // Where a collider's fixture was built from; the fixture is reshaped when any of it changes.
 struct ColliderPlacement {
@@ -32,6 +52,7 @@ struct Body2D::Impl {
     float lastNodeRot = 0;
     bool shapeChanged = false;  // a fixture was reshaped: refresh its bounds
     bool simulated = false;     // as set up in Box2D: Dynamic and not driven
+    bool keepAwake = false;     // placed by the game, and awake for this step (see PhysicsWorld::Rest)
     // The settings the Box2D body was set up with, to notice changes made straight to the fields.
     BodyType appliedType = BodyType::Dynamic;
     bool appliedDriven = true, appliedFreeze = false;
@@ -46,9 +67,10 @@ struct Collider2D::Impl {
     uint32_t life = 0;          // bumped whenever the fixture goes, so stale contacts are recognised
     ColliderPlacement placement;
     ShapeType builtShape = ShapeType::Box;
+    int appliedLayer = 0;  // the node's layer when its pairs were last filtered
 };
 
-class PhysicsWorld final : public b2ContactListener {
+class PhysicsWorld final : public b2ContactListener, public b2ContactFilter {
   public:
     // Made on first use; null once the program is shutting down.
     static PhysicsWorld& Get();
@@ -80,6 +102,11 @@ class PhysicsWorld final : public b2ContactListener {
     void Sync();
     void Step(float dt);
 
+    // Which layers may touch (queries ignore this; they have masks).
+    void SetLayersCollide(int a, int b, bool collide);
+    bool LayersCollide(int a, int b) const;
+    void Reset();  // gravity and layer pairs as at start
+
     int bodyCount() const { return static_cast<int>(bodies_.size()); }
     int colliderCount() const;
 
@@ -100,11 +127,14 @@ class PhysicsWorld final : public b2ContactListener {
 
     void BeginContact(b2Contact* contact) override;
     void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
 
     void Attach(Collider2D& c);
     void Detach(Collider2D& c);
     void SyncBody(Body2D& b);
     void SyncCollider(Collider2D& c);
+    void SyncPlacement(Collider2D& c, const WorldFrame& bodyFrame, const Node& bodyNode);
+    void Rest();
     void WriteBack(Body2D& b);
     void Deliver();
     bool Deliverable(const Collider2D* c, uint32_t life) const;
@@ -112,6 +142,8 @@ class PhysicsWorld final : public b2ContactListener {
     bool Send(Node& n, size_t entry, bool sideA, bool trigger);
 
     ColliderPlacement PlacementOf(const Collider2D& c, const Node& bodyNode) const;
+    static ColliderPlacement PlacementOf(const Collider2D& c, const WorldFrame& bodyFrame,
+                                         const Node& bodyNode);
     void CreateFixture(Collider2D& c, b2Body& body, const ColliderPlacement& p);
     void Reshape(Collider2D& c, const ColliderPlacement& p);
 
@@ -120,6 +152,9 @@ class PhysicsWorld final : public b2ContactListener {
     std::vector<Collider2D*> colliders_;
     std::vector<Began> began_;
     std::vector<Collider2D*> scratch_;
+    FrameCache frames_;                         // during Sync
+    std::vector<std::pair<int, int>> resting_;  // (pairs, slot) of bodies placed by the game, for Rest
+    uint32_t layerMasks_[32];
     bool delivering_ = false;
 };
 
