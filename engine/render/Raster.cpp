@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine::raster {
 namespace {
@@ -52,15 +55,11 @@ inline uint32_t Tint(uint32_t c, const Mods& m) {
 
 template <Blend B>
 inline void Put(uint32_t* d, uint32_t c) {
+    // No branch on alpha: exact for clear and solid texels alike, and sprites mix both too finely to predict.
     if constexpr (B == Blend::Alpha) {
-        uint32_t a = c >> 24;
-        if (a == 255) {
-            *d = c;
-        } else if (a != 0) {
-            *d = Over(c, *d);
-        }
+        *d = Over(c, *d);
     } else {
-        if (c != 0) *d = Add(c, *d);
+        *d = Add(c, *d);
     }
 }
 
@@ -71,34 +70,47 @@ struct SpanSetup {
     int32_t wFix, hFix;
 };
 
+inline uint32_t Bilerp4(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy) {
+    return Lerp(Lerp(p00, p10, fx), Lerp(p01, p11, fx), fy);
+}
+
 template <bool Bilinear, bool Wrap, bool Tinted, Blend B>
 void TexturedSpan(uint32_t* dst, int n, SpanSetup s, const Mods& m) {
     const Image& img = *s.img;
-    const uint32_t* px = img.px.data();
     const int w = img.w, h = img.h;
     int32_t u = s.u, v = s.v;
+    if constexpr (!Bilinear && !Tinted && B == Blend::Alpha) {
+        // A solid picture shown as it is (a sky, a panel) is copied, not blended.
+        if (img.opaque && s.dv == 0 && s.du == 65536) {
+            const uint32_t* row = img.Row(std::clamp(v >> 16, 0, h - 1));
+            int x = u >> 16;
+            for (int done = 0; done < n;) {
+                if constexpr (!Wrap) x = std::clamp(x, 0, w - 1);
+                int run = Wrap ? std::min(n - done, w - x) : std::min(n - done, std::max(w - x, 1));
+                std::memcpy(dst + done, row + x, static_cast<size_t>(run) * sizeof(uint32_t));
+                done += run;
+                x = Wrap ? 0 : x + run;
+            }
+            return;
+        }
+    }
     for (int i = 0; i < n; ++i) {
         uint32_t c;
         if constexpr (Bilinear) {
             int x0 = u >> 16, y0 = v >> 16;
             uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 255, fy = (static_cast<uint32_t>(v) >> 8) & 255;
-            int x1, y1;
             if constexpr (Wrap) {
-                x1 = x0 + 1 == w ? 0 : x0 + 1;
-                y1 = y0 + 1 == h ? 0 : y0 + 1;
+                int x1 = x0 + 1 == w ? 0 : x0 + 1, y1 = y0 + 1 == h ? 0 : y0 + 1;
+                const uint32_t *r0 = img.Row(y0), *r1 = img.Row(y1);
+                c = Bilerp4(r0[x0], r0[x1], r1[x0], r1[x1], fx, fy);
             } else {
-                x1 = std::clamp(x0 + 1, 0, w - 1);
-                y1 = std::clamp(y0 + 1, 0, h - 1);
-                x0 = std::clamp(x0, 0, w - 1);
-                y0 = std::clamp(y0, 0, h - 1);
-            }
-            const uint32_t* r0 = px + static_cast<size_t>(y0) * static_cast<size_t>(w);
-            const uint32_t* r1 = px + static_cast<size_t>(y1) * static_cast<size_t>(w);
-            uint32_t p00 = r0[x0], p10 = r0[x1], p01 = r1[x0], p11 = r1[x1];
-            if ((p00 | p10 | p01 | p11) == 0) {
-                c = 0;
-            } else {
-                c = Lerp(Lerp(p00, p10, fx), Lerp(p01, p11, fx), fy);
+                // The transparent frame makes x0 + 1 and y0 + 1 safe once x0 and y0 are kept off the far
+                // edge.
+                x0 = std::clamp(x0, -1, w - 1);
+                y0 = std::clamp(y0, -1, h - 1);
+                const uint32_t* r0 = img.Row(y0) + x0;
+                const uint32_t* r1 = r0 + img.stride();
+                c = Bilerp4(r0[0], r0[1], r1[0], r1[1], fx, fy);
             }
         } else {
             int x = u >> 16, y = v >> 16;
@@ -106,7 +118,7 @@ void TexturedSpan(uint32_t* dst, int n, SpanSetup s, const Mods& m) {
                 x = std::clamp(x, 0, w - 1);
                 y = std::clamp(y, 0, h - 1);
             }
-            c = px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+            c = img.Row(y)[x];
         }
         if constexpr (Tinted) c = Tint(c, m);
         Put<B>(dst + i, c);
@@ -121,12 +133,88 @@ void TexturedSpan(uint32_t* dst, int n, SpanSetup s, const Mods& m) {
     }
 }
 
+#if defined(__SSE2__)
+// The bilinear spans with the four channels of a pixel in 16-bit lanes: filtering, tint and blending without
+// a branch on the texel's contents (sprites alternate between clear and solid texels too often for branches).
+template <bool Wrap, bool Tinted, Blend B>
+void BilinearSpan(uint32_t* dst, int n, SpanSetup s, const Mods& m) {
+    const Image& img = *s.img;
+    // Locals, so that writing the target does not make the compiler read the picture's fields again.
+    const int w = img.w, h = img.h;
+    const ptrdiff_t stride = img.stride();
+    const uint32_t* const origin = img.Row(0);
+    const __m128i z = _mm_setzero_si128();
+    const __m128i k128 = _mm_set1_epi16(128), k255 = _mm_set1_epi16(255), k256 = _mm_set1_epi16(256);
+    const __m128i mods = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(m.a), static_cast<short>(m.r),
+                                       static_cast<short>(m.g), static_cast<short>(m.b));
+    int32_t u = s.u, v = s.v;
+    for (int i = 0; i < n; ++i) {
+        int x0 = u >> 16, y0 = v >> 16;
+        short fx = static_cast<short>((u >> 8) & 255), fy = static_cast<short>((v >> 8) & 255);
+        __m128i top, bottom;
+        if constexpr (Wrap) {
+            int x1 = x0 + 1 == w ? 0 : x0 + 1, y1 = y0 + 1 == h ? 0 : y0 + 1;
+            const uint32_t *r0 = origin + y0 * stride, *r1 = origin + y1 * stride;
+            top = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r0[x0])),
+                                     _mm_cvtsi32_si128(static_cast<int>(r0[x1])));
+            bottom = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r1[x0])),
+                                        _mm_cvtsi32_si128(static_cast<int>(r1[x1])));
+        } else {
+            // The transparent frame makes x0 + 1 and y0 + 1 safe once x0 and y0 are kept off the far edge.
+            const uint32_t* r0 = origin + std::clamp(y0, -1, h - 1) * stride + std::clamp(x0, -1, w - 1);
+            top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
+            bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + stride));
+        }
+        // Products stay below 65536: channels are at most 255, weights at most 256.
+        __m128i wy = _mm_set1_epi16(fy);
+        __m128i col = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, z), _mm_sub_epi16(k256, wy)),
+                                    _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, z), wy));
+        col = _mm_srli_epi16(col, 8);
+        __m128i wx = _mm_set1_epi16(fx);
+        __m128i mixed = _mm_mullo_epi16(col, _mm_unpacklo_epi64(_mm_sub_epi16(k256, wx), wx));
+        __m128i c = _mm_srli_epi16(_mm_add_epi16(mixed, _mm_srli_si128(mixed, 8)), 8);
+        if constexpr (Tinted) c = _mm_srli_epi16(_mm_mullo_epi16(c, mods), 8);
+        __m128i d8 = _mm_cvtsi32_si128(static_cast<int>(dst[i]));
+        __m128i out;
+        if constexpr (B == Blend::Alpha) {
+            __m128i ia = _mm_sub_epi16(k255, _mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)));
+            __m128i t = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d8, z), ia), k128);
+            t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+            out = _mm_packus_epi16(_mm_add_epi16(c, t), z);
+        } else {
+            out = _mm_adds_epu8(_mm_packus_epi16(c, z), d8);
+        }
+        dst[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+        u += s.du;
+        v += s.dv;
+        if constexpr (Wrap) {
+            if (u >= s.wFix) u -= s.wFix;
+            if (u < 0) u += s.wFix;
+            if (v >= s.hFix) v -= s.hFix;
+            if (v < 0) v += s.hFix;
+        }
+    }
+}
+#endif
+
 using SpanFn = void (*)(uint32_t*, int, SpanSetup, const Mods&);
 
+template <bool Bilinear, bool Wrap, bool Tinted, Blend B>
+constexpr SpanFn Span() {
+#if defined(__SSE2__)
+    if constexpr (Bilinear) {
+        return &BilinearSpan<Wrap, Tinted, B>;
+    } else {
+        return &TexturedSpan<Bilinear, Wrap, Tinted, B>;
+    }
+#else
+    return &TexturedSpan<Bilinear, Wrap, Tinted, B>;
+#endif
+}
 template <bool Bilinear, bool Wrap, bool Tinted>
 SpanFn PickBlend(Blend b) {
-    return b == Blend::Add ? &TexturedSpan<Bilinear, Wrap, Tinted, Blend::Add>
-                           : &TexturedSpan<Bilinear, Wrap, Tinted, Blend::Alpha>;
+    return b == Blend::Add ? Span<Bilinear, Wrap, Tinted, Blend::Add>()
+                           : Span<Bilinear, Wrap, Tinted, Blend::Alpha>();
 }
 template <bool Bilinear, bool Wrap>
 SpanFn PickTint(bool tinted, Blend b) {
@@ -153,27 +241,47 @@ uint32_t To256(float v) {
     return static_cast<uint32_t>(std::lround(Clamp01(v) * 256.0f));
 }
 
-// The pixel columns [x0, x1) of a row where f0 + k * x lies in [0, 1).
-void Interval(double f0, double k, double& lo, double& hi) {
+// Narrows [lo, hi) to the columns of a row where f0 + k * x lies in [0, 1); ik is 1 / k.
+inline void Interval(double f0, double k, double ik, double& lo, double& hi) {
     if (k > 0) {
-        lo = std::max(lo, -f0 / k);
-        hi = std::min(hi, (1 - f0) / k);
+        lo = std::max(lo, -f0 * ik);
+        hi = std::min(hi, (1 - f0) * ik);
     } else if (k < 0) {
-        lo = std::max(lo, (1 - f0) / k);
-        hi = std::min(hi, -f0 / k);
+        lo = std::max(lo, (1 - f0) * ik);
+        hi = std::min(hi, -f0 * ik);
     } else if (f0 < 0 || f0 >= 1) {
         hi = lo;
     }
 }
 
-int32_t Fix(double v) {
-    return static_cast<int32_t>(std::floor(v * 65536.0));
+// Floor and ceiling for values well inside the int range, without a library call per row.
+inline int FloorInt(double v) {
+    int i = static_cast<int>(v);
+    return i - (v < i);
+}
+inline int CeilInt(double v) {
+    int i = static_cast<int>(v);
+    return i + (v > i);
+}
+inline int32_t Fix(double v) {
+    return FloorInt(std::clamp(v * 65536.0, -2147483520.0, 2147483520.0));
 }
 
 }  // namespace
 
+void Image::Resize(int width, int height) {
+    w = std::max(width, 0);
+    h = std::max(height, 0);
+    px.assign(static_cast<size_t>(w + 2) * static_cast<size_t>(h + 2), 0u);
+    opaque = false;
+}
+
 void Image::UpdateOpaque() {
-    opaque = !px.empty() && std::all_of(px.begin(), px.end(), [](uint32_t p) { return (p >> 24) == 255; });
+    opaque = !empty();
+    for (int y = 0; y < h && opaque; ++y) {
+        const uint32_t* row = Row(y);
+        opaque = std::all_of(row, row + w, [](uint32_t p) { return (p >> 24) == 255; });
+    }
 }
 
 uint32_t PackOpaque(Color c) {
@@ -199,22 +307,20 @@ void Composite(Image& dst, const Image& src, int x, int y) {
     int x0 = std::max(0, x), y0 = std::max(0, y);
     int x1 = std::min(dst.w, x + src.w), y1 = std::min(dst.h, y + src.h);
     for (int yy = y0; yy < y1; ++yy) {
-        uint32_t* d = dst.px.data() + static_cast<size_t>(yy) * static_cast<size_t>(dst.w);
-        const uint32_t* s = src.px.data() + static_cast<size_t>(yy - y) * static_cast<size_t>(src.w) - x;
+        uint32_t* d = dst.Row(yy);
+        const uint32_t* s = src.Row(yy - y) - x;
         for (int xx = x0; xx < x1; ++xx) Put<Blend::Alpha>(d + xx, s[xx]);
     }
     dst.UpdateOpaque();
 }
 
 void FromStraightArgb(Image& out, const uint32_t* px, int w, int h, int pitchBytes, float alpha) {
-    out.w = w;
-    out.h = h;
-    out.px.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    out.Resize(w, h);
     uint32_t k = To8(alpha);
     for (int y = 0; y < h; ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const unsigned char*>(px) +
                                                                 static_cast<ptrdiff_t>(y) * pitchBytes);
-        uint32_t* o = out.px.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        uint32_t* o = out.Row(y);
         for (int x = 0; x < w; ++x) {
             uint32_t p = row[x];
             uint32_t a = ((p >> 24) * k + 127) / 255;
@@ -238,7 +344,7 @@ void DrawQuad(Target& t, const Image* img, const Quad& q, Color tint, Blend blen
     m.r = To256(tint.r * Clamp01(tint.a));
     m.g = To256(tint.g * Clamp01(tint.a));
     m.b = To256(tint.b * Clamp01(tint.a));
-    if (img && (img->w <= 0 || img->h <= 0 || img->px.size() < static_cast<size_t>(img->w) * img->h)) return;
+    if (img && (img->empty() || img->px.size() < static_cast<size_t>(img->stride()) * (img->h + 2))) return;
 
     const double det = static_cast<double>(q.ax) * q.by - static_cast<double>(q.bx) * q.ay;
     if (std::fabs(det) < 1e-9) return;
@@ -255,9 +361,13 @@ void DrawQuad(Target& t, const Image* img, const Quad& q, Color tint, Blend blen
     int by1 = std::min(cy1, static_cast<int>(std::ceil(std::min(maxY, 1e6f))));
     if (bx0 >= bx1 || by0 >= by1) return;
 
-    // s and t as functions of the pixel centre.
-    const double dsdx = q.by / det, dsdy = -q.bx / det;
-    const double dtdx = -q.ay / det, dtdy = q.ax / det;
+    // s and t as functions of the pixel centre, stepped row by row.
+    const double invDet = 1 / det;
+    const double dsdx = q.by * invDet, dsdy = -q.bx * invDet;
+    const double dtdx = -q.ay * invDet, dtdy = q.ax * invDet;
+    const double isdx = dsdx != 0 ? 1 / dsdx : 0, itdx = dtdx != 0 ? 1 / dtdx : 0;
+    const double dx = 0.5 - q.ox, dy0 = by0 + 0.5 - q.oy;
+    double sRow = (q.by * dx - q.bx * dy0) * invDet, tRow = (q.ax * dy0 - q.ay * dx) * invDet;
 
     SpanFn span = nullptr;
     SpanSetup setup{};
@@ -291,16 +401,14 @@ void DrawQuad(Target& t, const Image* img, const Quad& q, Color tint, Blend blen
                 (std::min<uint32_t>(a, m.g * 255 / 256) << 8) | std::min<uint32_t>(a, m.b * 255 / 256);
     }
 
-    for (int y = by0; y < by1; ++y) {
-        const double dy = y + 0.5 - q.oy, dx = 0.5 - q.ox;
-        const double s0 = (q.by * dx - q.bx * dy) / det;  // at column 0
-        const double t0 = (q.ax * dy - q.ay * dx) / det;
+    for (int y = by0; y < by1; ++y, sRow += dsdy, tRow += dtdy) {
+        const double s0 = sRow, t0 = tRow;  // at column 0
         double lo = bx0, hi = bx1;
-        Interval(s0, dsdx, lo, hi);
-        Interval(t0, dtdx, lo, hi);
+        Interval(s0, dsdx, isdx, lo, hi);
+        Interval(t0, dtdx, itdx, lo, hi);
         if (!(hi > lo)) continue;
-        int x0 = std::max(bx0, static_cast<int>(std::ceil(lo - 1e-9)));
-        int x1 = std::min(bx1, static_cast<int>(std::ceil(hi - 1e-9)));
+        int x0 = std::max(bx0, CeilInt(lo - 1e-9));
+        int x1 = std::min(bx1, CeilInt(hi - 1e-9));
         if (x0 >= x1) continue;
         uint32_t* row = t.px + static_cast<ptrdiff_t>(y) * t.stride + x0;
         if (!img) {

@@ -16,9 +16,17 @@ namespace engine::raster {
 
 struct Image {
     int w = 0, h = 0;
-    std::vector<uint32_t> px;  // premultiplied ARGB, rows top-down
-    bool opaque = false;       // every pixel has full alpha
+    // Premultiplied ARGB, rows top-down, framed by one transparent texel all round so that filtering at the
+    // edges needs no checks: Row(y)[x] is valid for -1 <= x <= w and -1 <= y <= h.
+    std::vector<uint32_t> px;
+    bool opaque = false;  // every pixel inside the frame has full alpha
 
+    int stride() const { return w + 2; }
+    // w x h transparent pixels.
+    void Resize(int width, int height);
+    uint32_t* Row(int y) { return px.data() + static_cast<ptrdiff_t>(y + 1) * stride() + 1; }
+    const uint32_t* Row(int y) const { return px.data() + static_cast<ptrdiff_t>(y + 1) * stride() + 1; }
+    bool empty() const { return w <= 0 || h <= 0; }
     size_t Bytes() const { return px.size() * sizeof(uint32_t); }
     // Recomputes `opaque` after the pixels were written.
     void UpdateOpaque();

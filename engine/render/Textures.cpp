@@ -110,7 +110,7 @@ const raster::Image* Textures::Get(const SpriteRef& s, float drawW, float drawH)
 }
 
 const raster::Image* Textures::Disc() {
-    if (disc_.px.empty()) {
+    if (disc_.empty()) {
         constexpr int kSide = 64;
         std::vector<uint32_t> px(kSide * kSide);
         for (int y = 0; y < kSide; ++y)

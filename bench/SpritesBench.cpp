@@ -1,0 +1,143 @@
+// 5,000 rotated sprites drawn offscreen into a 540 x 960 picture: once through the engine (a scene of
+// SpriteView nodes, walked, sorted and rasterised every frame) and once by hand with SDL's own software
+// renderer (textures made from the same SVGs at the same pixel sizes, one copy call per sprite). Same
+// pictures, sizes, positions and angles in both.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteView.h"
+
+namespace {
+
+using engine::Vec2;
+
+constexpr float kPixelsPerUnit = 75;  // 960 pixels for the 12.8 units of the view
+
+struct Placed {
+    int picture;
+    Vec2 at;      // world
+    float size;   // world units, the picture's long side
+    float angle;  // degrees, counter-clockwise
+};
+
+const char* const kPictures[] = {"sprites/game/enemy1_a", "sprites/game/enemy7_b", "sprites/game/bullet2",
+                                 "sprites/game/coin_gold"};
+constexpr float kSizes[] = {0.7f, 0.8f, 0.35f, 0.4f};
+
+std::vector<Placed> Layout(int n) {
+    engine::Random::Seed(42);
+    std::vector<Placed> out;
+    out.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        int k = i % 4;
+        out.push_back({k,
+                       {engine::Random::Range(-3.4f, 3.4f), engine::Random::Range(-6.2f, 6.2f)},
+                       kSizes[k],
+                       engine::Random::Range(0.0f, 360.0f)});
+    }
+    return out;
+}
+
+void UseAssets() {
+    engine::Log::SetStderr(false);
+    engine::Assets::SetRoots({STARFLOCK_ASSETS_DIR});
+}
+
+// The world size of a picture whose long side is `size`.
+Vec2 WorldSize(const engine::Sprite& s, float size) {
+    Vec2 n = s.nativeSize();
+    float k = size / std::max(n.x, n.y);
+    return n * k;
+}
+
+void BM_SpritesEngine(benchmark::State& state) {
+    UseAssets();
+    const auto layout = Layout(static_cast<int>(state.range(0)));
+    auto scene = std::make_unique<engine::Scene>();
+    scene->CreateRoot("Main Camera").AddComponent<engine::Camera>();
+    engine::Node& world = scene->CreateRoot("World");
+    for (const Placed& p : layout) {
+        engine::Node& n = world.CreateChild("Sprite");
+        auto& sv = n.AddComponent<engine::SpriteView>(engine::Sprite::Load(kPictures[p.picture]));
+        sv.size = WorldSize(*sv.sprite, p.size);
+        n.SetLocalPosition({p.at.x, p.at.y, 0});
+        n.SetLocalRotation(p.angle);
+    }
+    engine::Renderer::SetOffscreenSize(540, 960);
+    engine::Renderer::RenderOffscreen();  // rasterises the pictures once
+    for (auto _ : state) {
+        engine::Renderer::RenderOffscreen();
+        benchmark::ClobberMemory();
+    }
+    state.counters["drawn"] = engine::Renderer::Stats().world;
+    scene.reset();
+    engine::Renderer::Shutdown();
+    engine::Sprite::ClearCache();
+}
+BENCHMARK(BM_SpritesEngine)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+struct SdlFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+
+void BM_SpritesRawSDL(benchmark::State& state) {
+    UseAssets();
+    const auto layout = Layout(static_cast<int>(state.range(0)));
+    std::unique_ptr<SDL_Surface, SdlFree> target(
+        SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888));
+    std::unique_ptr<SDL_Renderer, SdlFree> r(SDL_CreateSoftwareRenderer(target.get()));
+    if (!r) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    // One texture per picture, rasterised at the size it is drawn.
+    std::vector<std::unique_ptr<SDL_Texture, SdlFree>> textures;
+    std::vector<Vec2> pixels;
+    for (int k = 0; k < 4; ++k) {
+        auto sprite = engine::Sprite::Load(kPictures[k]);
+        Vec2 px = WorldSize(*sprite, kSizes[k]) * kPixelsPerUnit;
+        SDL_RWops* rw = SDL_RWFromFile(sprite->file().c_str(), "rb");
+        std::unique_ptr<SDL_Surface, SdlFree> s(
+            IMG_LoadSizedSVG_RW(rw, static_cast<int>(std::ceil(px.x)), static_cast<int>(std::ceil(px.y))));
+        SDL_RWclose(rw);
+        if (!s) {
+            state.SkipWithError(SDL_GetError());
+            return;
+        }
+        textures.emplace_back(SDL_CreateTextureFromSurface(r.get(), s.get()));
+        SDL_SetTextureBlendMode(textures.back().get(), SDL_BLENDMODE_BLEND);
+        pixels.push_back(px);
+    }
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(r.get(), 5, 5, 15, 255);
+        SDL_RenderClear(r.get());
+        for (const Placed& p : layout) {
+            Vec2 px = pixels[static_cast<size_t>(p.picture)];
+            SDL_FRect dst{270 + p.at.x * kPixelsPerUnit - px.x / 2, 480 - p.at.y * kPixelsPerUnit - px.y / 2,
+                          px.x, px.y};
+            // SDL turns clockwise on a y-down screen; the world turns counter-clockwise.
+            SDL_RenderCopyExF(r.get(), textures[static_cast<size_t>(p.picture)].get(), nullptr, &dst,
+                              -p.angle, nullptr, SDL_FLIP_NONE);
+        }
+        SDL_RenderPresent(r.get());
+        benchmark::ClobberMemory();
+    }
+    engine::Sprite::ClearCache();
+}
+BENCHMARK(BM_SpritesRawSDL)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
