@@ -190,6 +190,7 @@ void Node::SetParent(Node* newParent, bool keepWorld) {
 }
 
 int Node::SiblingIndex() const {
+    if (!parent_ && !scene_) return -1;  // a loose node has no siblings
     const auto& list = parent_ ? parent_->children_ : scene_->roots();
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].get() == this) return static_cast<int>(i);
@@ -197,6 +198,7 @@ int Node::SiblingIndex() const {
 }
 
 void Node::SetSiblingIndex(int index) {
+    if (!parent_ && !scene_) return;
     auto& list = parent_ ? parent_->children_ : const_cast<std::vector<std::unique_ptr<Node>>&>(scene_->roots());
     int cur = SiblingIndex();
     if (cur < 0) return;
@@ -209,6 +211,7 @@ void Node::SetSiblingIndex(int index) {
 }
 
 void Node::SetAsLastSibling() {
+    if (!parent_ && !scene_) return;
     const auto& list = parent_ ? parent_->children_ : scene_->roots();
     SetSiblingIndex(static_cast<int>(list.size()) - 1);
 }

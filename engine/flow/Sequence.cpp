@@ -22,11 +22,14 @@ struct Slot {
     uint32_t serial = 0;
     bool running = false;   // inside resume() right now
     bool stopAsked = false; // stopped from inside its own body: freed when it yields
+    uint32_t pass = 0;      // the update pass it was started in (0: outside one)
 };
 struct State {
     std::vector<Slot> slots;
     std::vector<uint32_t> freeSlots;
     int live = 0;
+    uint32_t pass = 0;  // number of the current (or last) update pass
+    bool updating = false;
 };
 State& S() {
     static State s;
@@ -82,6 +85,7 @@ SequenceHandle Sequencer::Start(Component& owner, Sequence seq) {
     slot.h = h;
     slot.owner = &owner;
     slot.ownerCount = &owner.sequenceCount_;
+    slot.pass = s.updating ? s.pass : 0;
     ++owner.sequenceCount_;
     h.promise().slot = i;
     ++s.live;
@@ -131,15 +135,19 @@ int Sequencer::TotalRunning() { return S().live; }
 
 void Sequencer::Update() {
     auto& s = S();
-    // Sequences started during this pass already ran to their first wait; they are checked from the next frame on.
+    // Sequences started during this pass already ran to their first wait; they are checked from the next
+    // frame on. A freed slot below n may be taken during the pass too, hence the pass number.
     const uint32_t n = static_cast<uint32_t>(s.slots.size());
+    if (++s.pass == 0) s.pass = 1;  // 0 marks "started outside a pass"
+    s.updating = true;
     for (uint32_t i = 0; i < n; ++i) {
         Slot& slot = s.slots[i];
-        if (!slot.h || slot.running || slot.stopAsked) continue;
+        if (!slot.h || slot.running || slot.stopAsked || slot.pass == s.pass) continue;
         Sequence::Waiter* w = slot.h.promise().waiting;
         if (w && !w->Ready()) continue;
         Resume(i);
     }
+    s.updating = false;
 }
 
 void Sequencer::Reset() {
@@ -149,6 +157,7 @@ void Sequencer::Reset() {
     s.slots.clear();
     s.freeSlots.clear();
     s.live = 0;
+    s.updating = false;
 }
 
 }  // namespace engine

@@ -36,6 +36,11 @@ void PrefStore::Open(fs::path file) {
     if (path_.empty()) return;
     std::error_code ec;
     if (!fs::exists(path_, ec)) return;
+    if (!fs::is_regular_file(path_, ec)) {
+        // Never moved aside: it is not ours (a folder given by mistake, say).
+        Log::Warning(path_.string() + ": not a file; starting from default preferences");
+        return;
+    }
     std::ifstream in(path_, std::ios::binary);
     std::stringstream buf;
     buf << in.rdbuf();

@@ -319,6 +319,37 @@ TEST_F(Lifecycle, DestroyedComponentLeavesItsNode) {
     EXPECT_EQ(n.GetComponent<Probe>()->id, "b");
 }
 
+TEST_F(Lifecycle, LoadingASceneReplacesAllButWhatIsKept) {
+    Journal* j = &journal;
+    Scene::Register("CoreTestLevel", [j](Scene& s) {
+        Node& stage = s.CreateRoot("Stage");
+        stage.AddComponent<Probe>("stage", j);
+    });
+    Node& music = Root("Music");
+    music.keepOnLoad = true;
+    AddProbe(music, "music").journalFrames = false;
+    Node& menu = Root("Menu");
+    Probe& pm = AddProbe(menu, "menu");
+    pm.journalFrames = false;
+    Scene* sp = &scene();
+    pm.onFrame = [sp](Probe&) { sp->Load("CoreTestLevel"); };
+    journal.Take();
+    Frame();
+    EXPECT_EQ(journal.Take(),
+              "music.first menu.first menu.deactivate menu.destroy stage.create stage.activate");
+    EXPECT_EQ(scene().name(), "CoreTestLevel");
+    ASSERT_EQ(scene().rootCount(), 2);
+    EXPECT_EQ(scene().FindPath("Menu"), nullptr);
+    EXPECT_NE(scene().FindPath("Music"), nullptr);
+    Frame();
+    EXPECT_EQ(journal.Take(), "stage.first stage.step stage.frame stage.late");
+
+    LogCapture log;
+    scene().LoadNow("NoSuchScene");
+    EXPECT_EQ(log.Errors(), 1);
+    EXPECT_EQ(scene().rootCount(), 2) << "an unknown scene changes nothing";
+}
+
 TEST_F(Lifecycle, ComponentAddedToAnInactiveNodeWaitsForActivation) {
     Node& parent = Root("P");
     parent.SetActive(false);

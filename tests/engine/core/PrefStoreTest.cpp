@@ -57,6 +57,19 @@ TEST_F(Prefs_, AMissingFileIsEmptyAndSilent) {
     EXPECT_TRUE(log.entries.empty()) << log.Text();
 }
 
+TEST_F(Prefs_, AFolderInPlaceOfTheFileIsLeftAlone) {
+    fs::create_directories(file / "inside");
+    LogCapture log;
+    PrefStore store(file);
+    EXPECT_EQ(log.Warnings(), 1) << log.Text();
+    EXPECT_TRUE(log.Contains(file.string()));
+    EXPECT_TRUE(fs::is_directory(file / "inside"));
+    EXPECT_FALSE(Exists(Sibling(".damaged")));
+    EXPECT_FALSE(store.SetInt("Coin", 1)) << "cannot replace a folder";
+    EXPECT_TRUE(fs::is_directory(file / "inside"));
+    EXPECT_EQ(store.GetInt("Coin"), 1);
+}
+
 class InterruptedWrite : public Prefs_, public ::testing::WithParamInterface<PrefStore::Stage> {};
 
 TEST_P(InterruptedWrite, LeavesThePreviousFileAndNoTempFile) {

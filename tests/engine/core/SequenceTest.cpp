@@ -232,6 +232,40 @@ class Spawner : public Behaviour<Spawner> {
     }
 };
 
+// Starts a waiting sequence from inside another one, after others have freed their slots.
+class Relay : public Behaviour<Relay> {
+  public:
+    bool flag = false;
+    int relayed = 0;
+    void Go() {
+        StartSequence(Starter());
+        for (int i = 0; i < 3; ++i) StartSequence(Brief());
+    }
+
+  private:
+    Sequence Starter() {
+        co_await NextFrame();
+        co_await NextFrame();  // the brief ones are gone by now: their slots are free
+        StartSequence(Waiter());
+        flag = true;  // holds before the waiter's slot comes up in this same pass
+        co_await NextFrame();
+    }
+    Sequence Brief() { co_await NextFrame(); }
+    Sequence Waiter() {
+        co_await WaitUntil([this] { return flag; });
+        ++relayed;
+    }
+};
+
+TEST_F(Sequences, AStartedSequenceIsCheckedAgainOnlyOnTheNextFrame) {
+    auto& r = Root("R").AddComponent<Relay>();
+    r.Go();
+    Frames(2);
+    EXPECT_EQ(r.relayed, 0) << "checked at once when started, then once per frame, whatever slot it took";
+    Frame();
+    EXPECT_EQ(r.relayed, 1);
+}
+
 TEST_F(Sequences, SequencesStartedFromASequenceRunToTheEnd) {
     auto& s = Root("S").AddComponent<Spawner>();
     s.Go();
