@@ -205,29 +205,30 @@ TEST_F(RenderTest, TransformFlipAndTintApply) {
 TEST_F(RenderTest, TexturedQuadsTileAndScrollWithWrapAround) {
     struct Case {
         const char* name;
-        Vec2 offset, tiling;
-        Rgb left, right;  // at a quarter and three quarters across
+        Vec2 size, offset, tiling;
+        Rgb left, right;  // at a quarter and three quarters across (of the first and last tile)
     } cases[] = {
-        {"as drawn", {0, 0}, {1, 1}, {255, 0, 0}, {0, 0, 255}},
-        {"half a picture on, wrapped", {0.5f, 0}, {1, 1}, {0, 0, 255}, {255, 0, 0}},
-        {"a whole number of turns changes nothing", {-3, 7.25f}, {1, 1}, {255, 0, 0}, {0, 0, 255}},
-        {"twice across", {0, 0}, {2, 1}, {0, 0, 255}, {0, 0, 255}},
+        {"as drawn", {4, 2}, {0, 0}, {1, 1}, {255, 0, 0}, {0, 0, 255}},
+        {"half a picture on, wrapped", {4, 2}, {0.5f, 0}, {1, 1}, {0, 0, 255}, {255, 0, 0}},
+        {"a whole number of turns changes nothing", {4, 2}, {-3, 7.25f}, {1, 1}, {255, 0, 0}, {0, 0, 255}},
+        {"twice across", {4, 2}, {0, 0}, {2, 1}, {255, 0, 0}, {0, 0, 255}},
+        // 240 pixels square: one texel a pixel, the picture copied rather than filtered.
+        {"copied, wrapped", {3.2f, 3.2f}, {0.5f, 0.25f}, {1, 1}, {0, 0, 255}, {255, 0, 0}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         Node& n = Root("Sky");
         auto& q = n.AddComponent<QuadView>();
-        q.size = {4, 2};
+        q.size = c.size;
         q.material = std::make_shared<Material>();
         q.material->texture = engine::Sprite::Load("sprites/halves");
         q.material->offset = c.offset;
         q.material->tiling = c.tiling;
         Picture p = Shot();
-        // With two tiles the quarter points fall on the second half of each tile.
-        float lx = c.tiling.x == 2 ? -0.6f : -1, rx = c.tiling.x == 2 ? 1.4f : 1;
-        EXPECT_TRUE(Near(p.At(Px(lx), Py(0.5f)), c.left));
-        EXPECT_TRUE(Near(p.At(Px(rx), Py(-0.5f)), c.right));
-        EXPECT_TRUE(Near(p.At(Px(2.2f), Py(0)), kBackground));
+        float tile = c.size.x / c.tiling.x, x0 = -c.size.x / 2;
+        EXPECT_TRUE(Near(p.At(Px(x0 + tile * 0.25f), Py(0.5f)), c.left));
+        EXPECT_TRUE(Near(p.At(Px(-x0 - tile * 0.25f), Py(-0.5f)), c.right));
+        EXPECT_TRUE(Near(p.At(Px(-x0 + 0.2f), Py(0)), kBackground));
         n.Destroy();
         Frame();
     }
@@ -333,6 +334,41 @@ TEST_F(RenderTest, WindowAndOffscreenPathsDrawTheSamePixelsAndBarsAreBlack) {
     EXPECT_EQ(c, (Color{0, 0, 0, 1}));
     ASSERT_TRUE(Renderer::OffscreenPixel(110, 10, c));
     EXPECT_NEAR(c.b, 128 / 255.0f, 1e-3);
+}
+
+// The window path end to end on SDL's display-less video driver: what reaches the window is what offscreen
+// draws.
+TEST_F(RenderTest, AWindowShowsTheSamePixelsAsOffscreen) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 540, 960, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    ASSERT_TRUE(RenderBackend::AttachWindow(window, WindowOptions{.vsync = false}));
+    EXPECT_TRUE(Renderer::HasWindow());
+    Sprite("halves", {1, -1}).node().SetLocalRotation(30);
+    Canvas().CreateChild("T").AddComponent<UiText>("Same", 50);
+
+    Renderer::RenderWindow();
+    SDL_Surface* shown = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_EQ(SDL_RenderReadPixels(RenderBackend::WindowRenderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                   shown->pixels, shown->pitch),
+              0)
+        << SDL_GetError();
+    RenderBackend::DetachWindow();
+    EXPECT_FALSE(Renderer::HasWindow());
+    ASSERT_TRUE(Renderer::RenderOffscreen());
+    SDL_Surface* off = RenderBackend::Offscreen();
+    int differ = 0;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 540; ++x) {
+            uint32_t a = static_cast<uint32_t*>(off->pixels)[y * off->pitch / 4 + x];
+            uint32_t b = static_cast<uint32_t*>(shown->pixels)[y * shown->pitch / 4 + x];
+            differ += (a & 0xFFFFFF) != (b & 0xFFFFFF);
+        }
+    EXPECT_EQ(differ, 0);
+    SDL_FreeSurface(shown);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(RenderTest, AMissingPictureDrawsNothingAndSaysSoOnce) {
