@@ -173,8 +173,8 @@ engine::Sequence GamePlayManager::WinSequence() {
     co_await engine::Wait(LoadMap::idBoss == -1 ? 2.0f : 7.0f);
     state = StateGame::NEXTLEVEL;
     if (auto* ship = PlayerController::Instance) {
-        engine::Tween glide = engine::Tweens::Move(ship->node(), {0, 0, 0}, 0.5f);
-        co_await engine::WaitUntil([glide] { return !glide.IsActive(); });
+        glide_ = engine::Tweens::Move(ship->node(), {0, 0, 0}, 0.5f);
+        co_await engine::WaitUntil([this] { return !glide_.IsActive(); });
     }
     AfterInterstitial([this] {
         if (panelComplete) Extensions::Show(*panelComplete, 0);

@@ -5,6 +5,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/flow/Sequence.h"
+#include "engine/flow/Tween.h"
 #include "engine/ui/Ui.h"
 #include "game/core/Types.h"
 
@@ -61,6 +62,7 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager> {
   private:
     void OnBullet(TypeBullet t);
     engine::Sequence WinSequence();
+    engine::Tween glide_;  // the ship's glide to the centre after a win
 };
 
 }  // namespace game

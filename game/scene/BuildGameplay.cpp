@@ -61,14 +61,20 @@ void BuildHud(GameSceneContext& ctx) {
     Node& hud = ui::Rect(*ctx.gameplayScreen, "Hud", {0, 0}, {720, 1280});
     ui::Image(hud, "Frame", "ui/hud_frame", {0, 580}, {720, 120});
     constexpr float row = 598;
-    gpm.txtHealth = &Counter(hud, "Health", "ui/icon_health", {-322, row});
-    gpm.txtRocket = &Counter(hud, "Rocket", "ui/icon_bomb", {-208, row});
-    gpm.txtBullet = &Counter(hud, "Bullet", "ui/icon_weapon", {126, row});
-    gpm.txtMana = &Counter(hud, "Mana", "ui/icon_mana", {240, row});
-    gpm.txtScore = &ui::Text(hud, "Score", "Score: 0", {0, 604}, {214, 50}, 34, ui::kGold);
+    gpm.txtHealth = &Counter(hud, "Health", "ui/icon_health", {-330, row});
+    gpm.txtRocket = &Counter(hud, "Rocket", "ui/icon_bomb", {-222, row});
+    gpm.txtBullet = &Counter(hud, "Bullet", "ui/icon_weapon", {150, row});
+    gpm.txtMana = &Counter(hud, "Mana", "ui/icon_mana", {252, row});
+    gpm.txtScore = &ui::Text(hud, "Score", "Score: 0", {0, 604}, {250, 50}, 32, ui::kGold);
     gpm.txtMap = &ui::Text(hud, "Map", "Map: 1", {0, 558}, {160, 34}, 24, kSky);
     UiButton& pause = ui::Button(*ctx.gameplayScreen, "Pause", "ui/icon_pause", "", {300, 470}, {88, 88});
     pause.AddListener([&gpm, &pause] { gpm.ClickPause(pause); });
+}
+
+// The ribbon title goes on top of whatever the card shows under it.
+void RibbonOnTop(Node& panel) {
+    for (const char* name : {"Header", "Title"})
+        if (Node* n = panel.Find(name)) n->SetAsLastSibling();
 }
 
 // A dimmed full-screen panel with a framed card and a ribbon title.
@@ -109,7 +115,7 @@ void BuildPanelComplete(GameSceneContext& ctx) {
     Node& panel = Card(*ctx.gameplayScreen, "PanelComplete", "LEVEL CLEAR!", -20);
     PanelComplete& pc = panel.AddComponent<PanelComplete>();
     ctx.gamePlayManager->panelComplete = &pc;
-    ui::Image(panel, "Glow", "ui/glow", {0, 228}, {320, 320});
+    ui::Image(panel, "Glow", "ui/glow", {0, 222}, {290, 290});
     ui::Image(panel, "StarLeft", "ui/star_full", {-190, 196}, {96, 96}).node().SetLocalRotation(14);
     ui::Image(panel, "StarRight", "ui/star_full", {190, 196}, {96, 96}).node().SetLocalRotation(-14);
     ui::Image(panel, "Trophy", "ui/trophy", {0, 232}, {190, 190});
@@ -129,14 +135,18 @@ void BuildPanelComplete(GameSceneContext& ctx) {
     restart.AddListener([&pc, &restart] { pc.ClickRestart(restart); });
     UiButton& next = ui::Button(panel, "Next", "ui/icon_next", "", {170, -300}, {128, 128});
     next.AddListener([&pc, &next] { pc.ClickNext(next); });
+    RibbonOnTop(panel);
 }
 
 void BuildPanelGameOver(GameSceneContext& ctx, PanelGameOver*& out) {
     Node& panel = Card(*ctx.gameplayScreen, "PanelGameOver", "GAME OVER", -20);
     PanelGameOver& po = panel.AddComponent<PanelGameOver>();
     ctx.gamePlayManager->panelGameOver = &po;
-    ui::Image(panel, "Glow", "ui/glow", {0, 228}, {280, 280}).color = {1.0f, 0.45f, 0.4f, 0.8f};
-    ui::Image(panel, "Heart", "ui/icon_health", {0, 228}, {150, 150}).color = {0.6f, 0.6f, 0.68f, 1};
+    // The ship tumbling out of its explosion, with the chick that got it grinning beside it.
+    ui::Image(panel, "Glow", "ui/glow", {0, 222}, {270, 270}).color = {1.0f, 0.45f, 0.35f, 0.85f};
+    ui::Image(panel, "Blast", "game/explosion", {-20, 226}, {220, 220});
+    ui::Image(panel, "Ship", "game/ship", {-10, 222}, {108, 120}).node().SetLocalRotation(-32);
+    ui::Image(panel, "Chick", "game/enemy1_a", {170, 190}, {96, 96});
     po.txtScore = &ResultRow(panel, "Score", "SCORE", 90, ui::kWhite);
     po.txtHighScore = &ResultRow(panel, "High", "BEST", 30, ui::kGold);
     // The coins of an endless run; the icon sits on the label's node so both hide together.
@@ -150,6 +160,7 @@ void BuildPanelGameOver(GameSceneContext& ctx, PanelGameOver*& out) {
     restart.AddListener([&po, &restart] { po.ClickRestart(restart); });
     UiButton& home = ui::Button(panel, "Home", "ui/icon_home", "", {90, -300}, {112, 112});
     home.AddListener([&po, &home] { po.ClickHome(home); });
+    RibbonOnTop(panel);
     out = &po;
 }
 

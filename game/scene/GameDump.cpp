@@ -13,6 +13,8 @@
 #include "game/gameplay/PanelMoreLive.h"
 #include "game/gameplay/PanelPause.h"
 #include "game/levels/LoadMap.h"
+#include "game/meta/PanelShop.h"
+#include "game/meta/SelectLevelManager.h"
 #include "game/player/PlayerController.h"
 #include "game/scene/GameScene.h"
 
@@ -68,8 +70,9 @@ void DumpSession(nlohmann::json& out) {
     panels["gameOver"] = Shown(gpm ? gpm->panelGameOver : nullptr);
     panels["moreLive"] = Shown(gpm && gpm->panelGameOver ? gpm->panelGameOver->moreLive : nullptr);
     panels["setting"] = Shown(gm && gm->homeManager ? gm->homeManager->panelSetting : nullptr);
-    panels["bonusShop"] = false;
-    panels["popupBuy"] = false;
+    const PanelShop* bonusShop = gm && gm->selectLevelManager ? gm->selectLevelManager->panelShop : nullptr;
+    panels["bonusShop"] = Shown(bonusShop);
+    panels["popupBuy"] = bonusShop && bonusShop->trnSelect && bonusShop->trnSelect->activeInHierarchy();
 
     // What the loading screen shows: the bar's width and the tip line.
     const LoadingManager* lm = gm ? gm->loadManager : nullptr;

@@ -1,0 +1,141 @@
+// The loading screen: the bar, the tip and the hand-over to the level.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/AssetStore.h"
+#include "tests/game/gameplay/SessionFixture.h"
+
+namespace game {
+namespace {
+
+using testing::SessionFixture;
+
+TEST(Tips, SplitAtEveryLineEndAndDropEmptyLines) {
+    auto lines = LoadingManager::SplitTips("one\r\ntwo\rthree\n\n\r\n four \n");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "one");
+    EXPECT_EQ(lines[1], "two");
+    EXPECT_EQ(lines[2], "three");
+    EXPECT_EQ(lines[3], " four ");
+    EXPECT_TRUE(LoadingManager::SplitTips("").empty());
+    EXPECT_TRUE(LoadingManager::SplitTips("\r\n\n\r").empty());
+}
+
+TEST(Tips, LabelIsTrimmedUpperCaseRightAfterThePrefix) {
+    EXPECT_EQ(LoadingManager::TipLabel("  keep moving, pilot!\t"), "Tips:KEEP MOVING, PILOT!");
+    EXPECT_EQ(LoadingManager::TipLabel("x"), "Tips:X");
+}
+
+TEST(Tips, ShippedAssetHoldsAtLeastFifteenTips) {
+    std::ifstream in(std::string(STARFLOCK_ASSETS_DIR) + "/Tut.txt");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    auto lines = LoadingManager::SplitTips(text);
+    EXPECT_GE(lines.size(), 15u);
+    for (const auto& l : lines)
+        EXPECT_LE(l.size(), 110u) << "too long for two lines on the loading screen: " << l;
+}
+
+class Loading : public SessionFixture {};
+
+TEST_F(Loading, BarFillsInTwoHundredSixtyFramesThenTheLevelStarts) {
+    gm().level = 2;
+    gm().ChangeState(Scene::GAMEPLAY);
+    EXPECT_TRUE(Shown(loading()));
+    EXPECT_EQ(GamePlayManager::state, StateGame::LOADING);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    PlayerController::isDie = true;
+    const float height = loading().imgProgress->size.y;
+    Frames(kLoadingFrames - 1);
+    EXPECT_TRUE(Shown(loading()));
+    EXPECT_FLOAT_EQ(loading().imgProgress->size.x, 518);
+    EXPECT_FLOAT_EQ(loading().imgProgress->size.y, height);
+    EXPECT_TRUE(PlayerController::isDie);
+    Frames(1);
+    EXPECT_FALSE(Shown(loading()));
+    EXPECT_FLOAT_EQ(loading().imgProgress->size.x, 520);
+    EXPECT_FALSE(PlayerController::isDie);
+    EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
+    EXPECT_EQ(LoadMap::idMap, 2);
+}
+
+TEST_F(Loading, TipIsOneLineOfTheAssetInUpperCase) {
+    std::ifstream in(std::string(STARFLOCK_ASSETS_DIR) + "/Tut.txt");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::string> labels;
+    for (const auto& l : LoadingManager::SplitTips(text)) labels.push_back(LoadingManager::TipLabel(l));
+    gm().ChangeState(Scene::GAMEPLAY);
+    const std::string& tip = loading().txtTips->text;
+    EXPECT_EQ(tip.rfind("Tips:", 0), 0u);
+    EXPECT_NE(std::find(labels.begin(), labels.end(), tip), labels.end()) << tip;
+    EXPECT_TRUE(std::none_of(tip.begin() + 5, tip.end(), [](unsigned char c) { return std::islower(c); }));
+}
+
+TEST_F(Loading, EnteredFromAFrozenPanelItStillTakesOneStepAFrame) {
+    gm().ChangeState(Scene::GAMEPLAY);
+    Frames(kLoadingFrames + 1);
+    engine::Time::SetTimeScale(0);
+    Frames(1);  // this frame's time is 0, as on a level-complete panel
+    gm().ChangeState(Scene::GAMEPLAY);
+    EXPECT_TRUE(Shown(loading()));
+    Frames(10);
+    EXPECT_FLOAT_EQ(loading().imgProgress->size.x, 20);
+}
+
+// The tips come from a folder of their own, searched first; with `withGame` false it is the only root.
+class TipsAsset : public SessionFixture {
+  protected:
+    void Use(const char* content, bool withGame) {
+        dir_ = std::filesystem::temp_directory_path() / ("starflock-tips-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        if (content) std::ofstream(dir_ / "Tut.txt") << content;
+        std::vector<std::filesystem::path> roots{dir_};
+        if (withGame) roots.insert(roots.end(), {STARFLOCK_ASSETS_DIR, STARFLOCK_GENERATED_DIR});
+        roots_ = roots;
+    }
+    void BeforeBuild() override { engine::Assets::SetRoots(roots_); }
+    void TearDown() override {
+        SessionFixture::TearDown();
+        std::filesystem::remove_all(dir_);
+    }
+    void ExpectOneErrorAndNoTip() {
+        auto& errors = Capture(engine::LogType::Error);
+        gm().ChangeState(Scene::GAMEPLAY);
+        int aboutTips = 0;
+        for (const auto& e : errors) aboutTips += e.find("Tut") != std::string::npos;
+        EXPECT_EQ(aboutTips, 1);
+        EXPECT_EQ(loading().txtTips->text, "");
+        Frames(kLoadingFrames + 1);
+        EXPECT_FALSE(Shown(loading()));
+    }
+    std::filesystem::path dir_;
+    std::vector<std::filesystem::path> roots_;
+};
+
+class MissingTips : public TipsAsset {
+  protected:
+    void SetUp() override {
+        Use(nullptr, false);
+        TipsAsset::SetUp();
+    }
+};
+class EmptyTips : public TipsAsset {
+  protected:
+    void SetUp() override {
+        Use("\n  \r\n\n", true);
+        TipsAsset::SetUp();
+    }
+};
+
+TEST_F(MissingTips, OneErrorAndNoTip) {
+    ExpectOneErrorAndNoTip();
+}
+TEST_F(EmptyTips, OneErrorAndNoTip) {
+    ExpectOneErrorAndNoTip();
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,86 @@
+// The playfield: blinking safe and unsafe markers and the wave banner.
+#include <vector>
+
+#include "tests/game/gameplay/SessionFixture.h"
+
+namespace game {
+namespace {
+
+using engine::Vec3;
+using testing::SessionFixture;
+
+class Playfield : public SessionFixture {
+  protected:
+    // Gameplay entered, the loading screen still up.
+    void EnterLoading() {
+        gm().loadManager->loadMap = nullptr;
+        gm().ChangeState(Scene::GAMEPLAY);
+    }
+    engine::UiImage& Marker(engine::Node* parent, int i) {
+        return *parent->child(i).GetComponent<engine::UiImage>();
+    }
+};
+
+TEST_F(Playfield, MarkersWaitForTheLoadingScreenThenBlinkFiveTimesAndHide) {
+    EnterLoading();
+    const std::vector<Vec3> spots{{-2, 1, 0}, {1.5f, -3, 0}};
+    field().SetUnSafe(spots);
+    ASSERT_EQ(field().trnsUnSafe->childCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(Marker(field().trnsUnSafe, i).enabled);
+        EXPECT_NEAR(Marker(field().trnsUnSafe, i).node().position().x, spots[static_cast<size_t>(i)].x, 1e-4);
+        EXPECT_NEAR(Marker(field().trnsUnSafe, i).node().position().y, spots[static_cast<size_t>(i)].y, 1e-4);
+    }
+    Seconds(2);
+    EXPECT_TRUE(Marker(field().trnsUnSafe, 0).enabled) << "no blinking under the loading screen";
+    Frames(kLoadingFrames + 1 - 120);
+    ASSERT_FALSE(Shown(loading()));
+    // On for 0.3 s, off for 0.3 s, five times.
+    std::vector<bool> seen;
+    for (int step = 0; step < 10; ++step) {
+        Frames(9);
+        seen.push_back(Marker(field().trnsUnSafe, 1).enabled);
+        Frames(9);
+    }
+    EXPECT_EQ(seen, (std::vector<bool>{true, false, true, false, true, false, true, false, true, false}));
+    Seconds(0.5f);
+    EXPECT_FALSE(Marker(field().trnsUnSafe, 0).enabled);
+    EXPECT_FALSE(Marker(field().trnsUnSafe, 1).enabled);
+}
+
+TEST_F(Playfield, AShorterWaveReusesTheFirstMarkersAndLeavesTheRestHidden) {
+    Enter();
+    field().SetSafe(std::vector<Vec3>(5, Vec3{0, 2, 0}));
+    Seconds(3.5f);
+    const std::vector<Vec3> three{{-1, 0, 0}, {0, 0, 0}, {1, 0, 0}};
+    field().SetSafe(three);
+    ASSERT_EQ(field().trnsSafe->childCount(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Marker(field().trnsSafe, i).enabled, i < 3) << i;
+    EXPECT_NEAR(Marker(field().trnsSafe, 2).node().position().x, 1, 1e-4);
+    EXPECT_EQ(field().trnsUnSafe->childCount(), 0);
+}
+
+TEST_F(Playfield, WaveBannerReadsWaveOfCountAndClearsThreeSecondsAfterLoading) {
+    EnterLoading();
+    LoadMap::countWave = 5;
+    field().SetInfoWave("Chicks", 2);
+    EXPECT_TRUE(field().txtInfo->enabled);
+    EXPECT_EQ(field().txtInfo->text, "WAVE 2/5:");
+    Frames(kLoadingFrames + 1);
+    Seconds(2.9f);
+    EXPECT_EQ(field().txtInfo->text, "WAVE 2/5:");
+    Seconds(0.2f);
+    EXPECT_EQ(field().txtInfo->text, "");
+}
+
+TEST_F(Playfield, EndlessKeepsTheWaveBannerHidden) {
+    gm().isEndless = true;
+    Enter();
+    LoadMap::countWave = 3;
+    field().SetInfoWave("", 1);
+    EXPECT_FALSE(field().txtInfo->enabled);
+    EXPECT_FALSE(gpm().txtMap->enabled);
+}
+
+}  // namespace
+}  // namespace game
