@@ -14,11 +14,13 @@ void HomeManager::OnCloned(const engine::CloneMap& m) {
 }
 
 void HomeManager::OnCreate() {
-    EventDispatcherExtension::RegisterListener(this, EventID::Coin,
-                                               [this](const Payload&) { Extensions::ShowCoin(this, txtCoin); });
+    EventDispatcherExtension::RegisterListener(
+        this, EventID::Coin, [this](const Payload&) { Extensions::ShowCoin(this, txtCoin); });
 }
 
-void HomeManager::OnActivate() { EventDispatcherExtension::PostEvent(this, EventID::Coin, int32_t{0}); }
+void HomeManager::OnActivate() {
+    EventDispatcherExtension::PostEvent(this, EventID::Coin, int32_t{0});
+}
 
 void HomeManager::OnFirstFrame() {
     if (ManagerAds::Ins) ManagerAds::Ins->ShowBanner();
@@ -61,6 +63,11 @@ void HomeManager::OnClickRate() {
 
 void HomeManager::OnClickMoreGame() {
     if (ManagerAds::Ins) ManagerAds::Ins->MoreGame();
+}
+
+void PanelSetting::OnCloned(const engine::CloneMap& m) {
+    checkSound = m(checkSound);
+    checkMusic = m(checkMusic);
 }
 
 void PanelSetting::OnActivate() {

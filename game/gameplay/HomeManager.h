@@ -1,5 +1,5 @@
 #pragma once
-// The home screen and its settings panel.
+// The home screen (coins, campaign, endless, shop, settings, rating and more games) and its settings panel.
 #include "engine/core/Node.h"
 #include "engine/ui/Ui.h"
 
@@ -8,7 +8,7 @@ namespace game {
 class PanelSetting;
 
 class HomeManager : public engine::Behaviour<HomeManager> {
-public:
+  public:
     PanelSetting* panelSetting = nullptr;
     engine::Node* trnLogo = nullptr;
     engine::UiText* txtCoin = nullptr;
@@ -22,14 +22,14 @@ public:
 
     void OnCloned(const engine::CloneMap& m) override;
 
-protected:
+  protected:
     void OnCreate() override;
     void OnActivate() override;
     void OnFirstFrame() override;
 };
 
 class PanelSetting : public engine::Behaviour<PanelSetting> {
-public:
+  public:
     engine::UiImage* checkSound = nullptr;
     engine::UiImage* checkMusic = nullptr;
 
@@ -37,7 +37,9 @@ public:
     void ClickMusic(engine::UiButton& btn);
     void ClickExit(engine::UiButton& btn);
 
-protected:
+    void OnCloned(const engine::CloneMap& m) override;
+
+  protected:
     void OnActivate() override;
 };
 

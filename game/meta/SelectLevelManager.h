@@ -1,5 +1,7 @@
 #pragma once
-// The level select screen: a scrollable map with one button per level; completing a level unlocks the next.
+// The level select screen: a scrollable map with one button per level. Levels up to the highest unlocked one
+// ("max") can be played; that one carries the glow marker and pulses. Tapping a level opens the bonus shop,
+// whose start button begins it; completing a level unlocks the next (SetNextLevel).
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -11,12 +13,12 @@ class PanelShop;
 class Lines;
 
 class SelectLevelManager : public engine::Behaviour<SelectLevelManager> {
-public:
+  public:
     engine::UiText* txtCoin = nullptr;
     PanelShop* panelShop = nullptr;
-    std::vector<engine::UiButton*> btnLevels;  // button i is level i + 1
-    engine::Node* trnContent = nullptr;
-    engine::Node* goEff = nullptr;
+    std::vector<engine::UiButton*> btnLevels;  // button i is level i + 1; its label is that number
+    engine::Node* trnContent = nullptr;        // the map's scroll content, parent of the level buttons
+    engine::Node* goEff = nullptr;             // the glow marker on the highest unlocked level
     Lines* lines = nullptr;
 
     void SetNextLevel();
@@ -24,9 +26,18 @@ public:
     void ClickBack(engine::UiButton& btn);
     int LevelCount() const { return static_cast<int>(btnLevels.size()); }
 
-protected:
+    static constexpr float kPulseScale = 1.1f;
+    static constexpr float kPulseSeconds = 0.8f;
+
+    void OnCloned(const engine::CloneMap& m) override;
+
+  protected:
     void OnCreate() override;
     void OnActivate() override;
+
+  private:
+    // The marker under button `index` and its pulse.
+    void MarkButton(int index);
 };
 
 }  // namespace game

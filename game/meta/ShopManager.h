@@ -6,11 +6,11 @@
 namespace game {
 
 class ShopManager : public engine::Behaviour<ShopManager> {
-public:
+  public:
     engine::UiText* txtCoin = nullptr;
     void ClickBack(engine::UiButton& btn);
 
-protected:
+  protected:
     void OnCreate() override;
     void OnActivate() override;
 };

@@ -6,6 +6,7 @@
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/levels/LoadMap.h"
+#include "game/meta/GameData.h"
 #include "game/player/PlayerController.h"
 
 namespace game {
@@ -21,6 +22,7 @@ void ResetGameStatics() {
     GamePlayManager::Instance = nullptr;
     GamePlay::Instance = nullptr;
     LoadMap::ResetStatics();
+    GameData::Instance = nullptr;
     PlayerController::Instance = nullptr;
     PlayerController::isDie = false;
 }

@@ -1,0 +1,108 @@
+#include "game/meta/PanelShop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/prefs/PrefStore.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/Extensions.h"
+#include "game/core/GameManager.h"
+#include "game/meta/ItemShop.h"
+#include "game/meta/PopupBuy.h"
+
+namespace game {
+
+using engine::Prefs;
+
+void PanelShop::OnCloned(const engine::CloneMap& m) {
+    txtCoin = m(txtCoin);
+    goBg = m(goBg);
+    itemSelect = m(itemSelect);
+    trnSelect = m(trnSelect);
+}
+
+void PanelShop::OnCreate() {
+    EventDispatcherExtension::RegisterListener(
+        this, EventID::Coin, [this](const Payload&) { Extensions::ShowCoin(this, txtCoin); });
+}
+
+void PanelShop::OnActivate() {
+    if (goBg) goBg->SetActive(false);
+    EventDispatcherExtension::PostEvent(this, EventID::Coin, int32_t{0});
+    UnSelect();
+}
+
+void PanelShop::SetSelect(ItemShop& item) {
+    if (itemSelect) itemSelect->SetPause();
+    if (goBg) {
+        goBg->SetAsLastSibling();
+        goBg->SetActive(true);
+    }
+    item.node().SetAsLastSibling();  // above the dimmer
+    itemSelect = &item;
+    if (trnSelect) {
+        trnSelect->SetActive(true);
+        if (auto* popup = trnSelect->GetComponent<PopupBuy>()) popup->ResetPrice(item.price);
+    }
+    item.SetPlay();
+}
+
+void PanelShop::UnSelect() {
+    if (goBg) {
+        goBg->SetAsFirstSibling();
+        goBg->SetActive(false);
+    }
+    if (itemSelect) itemSelect->SetPause();
+    itemSelect = nullptr;
+    if (trnSelect) trnSelect->SetActive(false);
+}
+
+void PanelShop::OnPointerClick(const engine::PointerEvent& e) {
+    if (!goBg || e.target != goBg) return;
+    // The event's world position is the pointer converted by the main camera.
+    const engine::Vec2 p = e.worldPosition;
+    if (engine::Collider2D* hit = engine::Physics2D::OverlapPoint(p)) {
+        if (auto* item = hit->node().GetComponent<ItemShop>()) {
+            UnSelect();
+            SetSelect(*item);
+            return;
+        }
+    }
+    if (std::fabs(p.x) <= kFrameHalfWidth && std::fabs(p.y) <= kFrameHalfHeight) {
+        UnSelect();
+    } else {
+        node().SetActive(false);
+    }
+}
+
+void PanelShop::ChangeValue(int32_t value) {
+    if (!itemSelect) return;
+    const std::string key(Name(itemSelect->type));
+    const int64_t stock = static_cast<int64_t>(Prefs::GetInt(key)) + value;
+    if (stock < 0) {
+        engine::Log::Message("abc");
+        return;
+    }
+    Prefs::SetInt(key, static_cast<int32_t>(stock));
+    if (itemSelect->txtCount) itemSelect->txtCount->SetText("x" + std::to_string(stock));
+    // Refused by the shell when it would overdraw the balance; the popup's limits keep that from happening.
+    const int64_t cost = static_cast<int64_t>(value) * itemSelect->price;
+    GameManager::Instance->ChangeCoin(static_cast<int32_t>(std::clamp<int64_t>(-cost, INT32_MIN, INT32_MAX)));
+}
+
+void PanelShop::ClickStart(engine::UiButton& btn) {
+    Extensions::Click(btn, [this] {
+        Extensions::Hide(*this);
+        GameManager::Instance->ChangeState(Scene::GAMEPLAY);
+    });
+}
+
+void PanelShop::ClickExit(engine::UiButton& btn) {
+    Extensions::Click(btn, [this] { node().SetActive(false); });
+}
+
+}  // namespace game

@@ -1,0 +1,84 @@
+#include "game/meta/PopupBuy.h"
+
+#include <charconv>
+#include <string>
+
+#include "game/core/GameManager.h"
+#include "game/meta/ItemShop.h"
+#include "game/meta/PanelShop.h"
+#include "game/meta/SelectLevelManager.h"
+
+namespace game {
+
+namespace {
+
+PanelShop* Shop() {
+    auto* gm = GameManager::Instance;
+    return gm && gm->selectLevelManager ? gm->selectLevelManager->panelShop : nullptr;
+}
+
+int32_t Balance() {
+    return GameManager::Instance ? GameManager::Instance->coin : 0;
+}
+
+}  // namespace
+
+void PopupBuy::OnCloned(const engine::CloneMap& m) {
+    ImgIcon = m(ImgIcon);
+    TxtNumber = m(TxtNumber);
+    TxtPrice = m(TxtPrice);
+    ButtonOk = m(ButtonOk);
+    ButtonSub = m(ButtonSub);
+    ButtonPlus = m(ButtonPlus);
+}
+
+std::string PopupBuy::PriceText(float value) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+void PopupBuy::ResetPrice(int32_t basePrice) {
+    PanelShop* shop = Shop();
+    if (ImgIcon && shop && shop->itemSelect && shop->itemSelect->img) {
+        ImgIcon->SetSprite(shop->itemSelect->img->sprite);
+        ImgIcon->SetNativeSize();
+    }
+    _basePrice = static_cast<float>(basePrice);
+    Number = 0;
+    UpdatePrice();
+}
+
+void PopupBuy::UpdatePrice() {
+    if (TxtNumber) TxtNumber->SetText(std::to_string(Number));
+    const float total = _basePrice * static_cast<float>(Number);
+    if (TxtPrice) TxtPrice->SetText(PriceText(total));
+    // Compared in double: a float total can round below the balance once prices times counts pass 2^24, and
+    // the debit that follows a purchase would then be refused after the stock was raised.
+    const double coin = Balance();
+    const double base = _basePrice;
+    if (ButtonOk) ButtonOk->interactable = base * Number <= coin;
+    if (ButtonPlus) ButtonPlus->interactable = base * (static_cast<double>(Number) + 1) <= coin;
+    if (ButtonSub) ButtonSub->interactable = Number > 0;
+}
+
+void PopupBuy::ButtonPlusClick() {
+    Number += 1;
+    UpdatePrice();
+}
+
+void PopupBuy::ButtonSubClick() {
+    if (Number > 0) Number -= 1;
+    UpdatePrice();
+}
+
+void PopupBuy::ButtonOkClick() {
+    if (PanelShop* shop = Shop()) shop->ChangeValue(Number);
+    node().SetActive(false);
+}
+
+void PopupBuy::ButtonCloseClick() {
+    node().SetActive(false);
+}
+
+}  // namespace game

@@ -1,0 +1,35 @@
+#pragma once
+// The quantity popup of the bonus shop. Its limits are what keep purchases paid: buy is usable only while the
+// total is within the balance and plus only while one more unit would be.
+#include <cstdint>
+
+#include "engine/core/Node.h"
+#include "engine/ui/Ui.h"
+
+namespace game {
+
+class PopupBuy : public engine::Behaviour<PopupBuy> {
+  public:
+    int32_t Number = 0;  // the quantity chosen
+    engine::UiImage* ImgIcon = nullptr;
+    engine::UiText* TxtNumber = nullptr;
+    engine::UiText* TxtPrice = nullptr;  // the total
+    engine::UiButton* ButtonOk = nullptr;
+    engine::UiButton* ButtonSub = nullptr;
+    engine::UiButton* ButtonPlus = nullptr;
+    float _basePrice = 0;
+
+    void ResetPrice(int32_t basePrice);
+    void UpdatePrice();
+    void ButtonOkClick();
+    void ButtonCloseClick();
+    void ButtonPlusClick();
+    void ButtonSubClick();
+
+    // A float as the shop writes prices: no decimals when it is whole ("300", "150.5").
+    static std::string PriceText(float value);
+
+    void OnCloned(const engine::CloneMap& m) override;
+};
+
+}  // namespace game

@@ -1,0 +1,124 @@
+#include "game/meta/UpgradeManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/prefs/PrefStore.h"
+#include "game/core/Extensions.h"
+#include "game/core/GameManager.h"
+#include "game/core/PrefKeys.h"
+#include "game/meta/PopupBuy.h"
+
+namespace game {
+
+using engine::Prefs;
+
+namespace {
+const DataGame& Data() {
+    return GameManager::Instance ? GameManager::Instance->data() : GameConfig::Fallback().dataGame;
+}
+}  // namespace
+
+void UpgradeManager::OnCloned(const engine::CloneMap& m) {
+    btnUpgradePower = m(btnUpgradePower);
+    btnUpgradeMax = m(btnUpgradeMax);
+    txtValueMax = m(txtValueMax);
+    txtValuePower = m(txtValuePower);
+    txtPriceMax = m(txtPriceMax);
+    txtPricePower = m(txtPricePower);
+    trnPerPower = m(trnPerPower);
+    trnPerMax = m(trnPerMax);
+}
+
+UpgradeManager::Row UpgradeManager::PowerRow() {
+    const DataGame& d = Data();
+    return {prefkeys::kPower, d.valuePower, d.pricePower, btnUpgradePower, txtValuePower,
+            txtPricePower,    trnPerPower,  valuePower,   pricePower};
+}
+
+UpgradeManager::Row UpgradeManager::MaxRow() {
+    const DataGame& d = Data();
+    return {prefkeys::kMaxPower, d.valueMax, d.priceMax, btnUpgradeMax, txtValueMax,
+            txtPriceMax,         trnPerMax,  valueMax,   priceMax};
+}
+
+void UpgradeManager::OnFirstFrame() {
+    if (btnUpgradePower) btnUpgradePower->AddListener([this] { ClickUpgradePower(); });
+    if (btnUpgradeMax) btnUpgradeMax->AddListener([this] { ClickUpgradeMax(); });
+}
+
+void UpgradeManager::OnActivate() {
+    LoadMax();
+    LoadPower();
+}
+
+bool UpgradeManager::CheckCoin(int32_t value) const {
+    return GameManager::Instance && value <= GameManager::Instance->coin;
+}
+
+bool UpgradeManager::BelowTop(const Row& row) const {
+    const int32_t n = static_cast<int32_t>(row.values.size());
+    return Prefs::GetInt(row.key) < n - 1;
+}
+
+void UpgradeManager::Load(const Row& row) {
+    const int32_t p = Prefs::GetInt(row.key);
+    const int32_t n = static_cast<int32_t>(row.values.size());
+    if (p >= n - 1) {
+        if (row.button) row.button->interactable = false;
+        if (row.txtValue) row.txtValue->SetText("");
+        if (row.txtPrice) row.txtPrice->SetText("");
+        if (n > 0) Prefs::SetInt(row.key, n - 1);
+        return;  // the indicator row keeps what it showed
+    }
+    const size_t at =
+        static_cast<size_t>(std::max<int32_t>(p, 0));  // a damaged store may hold a negative level
+    row.value = row.values[at];
+    row.price = at < row.prices.size() ? row.prices[at] : 0;
+    if (row.txtValue) row.txtValue->SetText("+" + PopupBuy::PriceText(row.value));
+    if (row.txtPrice) row.txtPrice->SetText(std::to_string(row.price));
+    if (row.button) row.button->interactable = CheckCoin(row.price);
+    if (!row.indicators) return;
+    const int f = Filled(p, n);
+    for (int k = 0; k < row.indicators->childCount(); ++k)
+        if (auto* img = row.indicators->child(k).GetComponent<engine::UiImage>())
+            img->SetSprite(spritePer[k < f ? 1 : 0]);
+}
+
+void UpgradeManager::LoadPower() {
+    Load(PowerRow());
+}
+void UpgradeManager::LoadMax() {
+    Load(MaxRow());
+}
+
+void UpgradeManager::Buy(const Row& row) {
+    Prefs::SetInt(row.key, Prefs::GetInt(row.key) + 1);
+    GameManager::Instance->ChangeCoin(-row.price);  // the price loaded before the purchase
+}
+
+void UpgradeManager::ClickUpgradePower() {
+    if (!btnUpgradePower) return;
+    Extensions::Click(*btnUpgradePower, [this] {
+        Buy(PowerRow());
+        LoadPower();
+        UpdateState();
+    });
+}
+
+void UpgradeManager::ClickUpgradeMax() {
+    if (!btnUpgradeMax) return;
+    Extensions::Click(*btnUpgradeMax, [this] {
+        Buy(MaxRow());
+        LoadMax();
+        UpdateState();
+    });
+}
+
+void UpgradeManager::UpdateState() {
+    Row power = PowerRow(), max = MaxRow();
+    if (btnUpgradePower) btnUpgradePower->interactable = BelowTop(power) && CheckCoin(pricePower);
+    if (btnUpgradeMax) btnUpgradeMax->interactable = BelowTop(max) && CheckCoin(priceMax);
+}
+
+}  // namespace game
