@@ -49,7 +49,7 @@ using namespace engine;
 
 class Drone : public Behaviour<Drone> {
   public:
-    int beats = 0, blinks = 0, frames = 0;
+    int beats = 0, blinks = 0, flashes = 0, frames = 0;
     void Begin(int i) {
         StartSequence(Patrol());
         // Spread the timers so that a frame sees a steady trickle, not all of them at once.
@@ -68,6 +68,8 @@ class Drone : public Behaviour<Drone> {
         for (;;) {
             co_await Wait(0.5f);
             ++beats;
+            // A one-shot timer each beat, the way the game schedules a flash or a delayed shot.
+            Invoke("Flash", 0.1f, [this] { ++flashes; });
         }
     }
 };
