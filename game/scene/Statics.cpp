@@ -3,6 +3,8 @@
 #include "game/ads/ManagerAds.h"
 #include "game/core/GameManager.h"
 #include "game/core/SoundManager.h"
+#include "game/enemies/EffectPool.h"
+#include "game/enemies/EnemyManager.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/levels/LoadMap.h"
@@ -25,6 +27,9 @@ void ResetGameStatics() {
     GameData::Instance = nullptr;
     PlayerController::Instance = nullptr;
     PlayerController::isDie = false;
+    EnemyManager::Instance = nullptr;
+    EffectPool::Instance = nullptr;
+    EffectPool::Pool = nullptr;
 }
 
 }  // namespace game
