@@ -99,9 +99,10 @@ void Particles::OnFrame() {
         rt_.cycleTime += dt;
         bool ended = rt_.cycleTime >= duration;
         float emitTime = (ended && !loop) ? std::max(duration - prev, 0.0f) : dt;
-        rt_.emitCarry += std::max(emissionRate, 0.0f) * emitTime;
+        rt_.emitCarry += (emissionRate > 0 ? emissionRate : 0.0f) * emitTime;
         // A hair of slack so that rate x time landing on a whole number emits it despite rounding.
-        int n = static_cast<int>(std::floor(rt_.emitCarry + 1e-4f));
+        int n =
+            static_cast<int>(std::min(std::floor(rt_.emitCarry + 1e-4f), static_cast<float>(maxParticles)));
         if (n > 0) {
             rt_.emitCarry -= static_cast<float>(n);
             Spawn(n);

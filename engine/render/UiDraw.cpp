@@ -96,12 +96,12 @@ void Painter::AddUiText(const UiParts& parts, const Affine& m) {
     float unitX = Len(m.Linear(1, 0)), unitY = Len(m.Linear(0, 1));
     if (!(unitX > 0 && unitY > 0)) return;
     TextStyle st;
-    st.px = static_cast<int>(std::lround(text.fontSize * unitY));
+    st.px = static_cast<int>(std::lround(std::clamp(text.fontSize * unitY, 0.0f, 4096.0f)));
     if (st.px < 1) return;
     st.bold = text.bold;
     st.rgb = Rgb(text.color);
     if (text.outlineWidth > 0 && text.outlineColor.a > 0) {
-        st.outlinePx = std::max(1, static_cast<int>(std::lround(text.outlineWidth * unitY)));
+        st.outlinePx = std::max(1, static_cast<int>(std::lround(std::min(text.outlineWidth * unitY, 64.0f))));
         st.outlineArgb = (static_cast<uint32_t>(std::lround(Clamp01(text.outlineColor.a) * 255)) << 24) |
                          Rgb(text.outlineColor);
     }
@@ -109,7 +109,7 @@ void Painter::AddUiText(const UiParts& parts, const Affine& m) {
     if (parts.rect) {
         lo = parts.rect->Min();
         hi = parts.rect->Max();
-        st.wrapPx = std::max(0, static_cast<int>(std::lround((hi.x - lo.x) * unitX)));
+        st.wrapPx = static_cast<int>(std::lround(std::clamp((hi.x - lo.x) * unitX, 0.0f, 16384.0f)));
     }
     st.align = text.align == TextAlign::Left ? 0 : text.align == TextAlign::Right ? 2 : 1;
     const raster::Image* img = texts_->Get(text.text, st);

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "engine/render/Camera.h"
