@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
+#include "game/core/Extensions.h"
 #include "game/core/GameManager.h"
+#include "game/enemies/EnemyManager.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/LoadingManager.h"
 #include "game/levels/LoadMap.h"
+#include "game/player/Item.h"
 
 namespace game {
 
@@ -80,6 +84,18 @@ engine::Sequence GamePlay::ClearInfo() {
     if (txtInfo) txtInfo->SetText("");
 }
 
-void GamePlay::DisableItemEnemy() {}
+// Rewards stay on the field for the player to collect; what would still hurt the ship goes.
+void GamePlay::DisableItemEnemy() {
+    EnemyManager* director = EnemyManager::Instance;
+    if (!director) return;
+    std::vector<Item*> items;
+    director->node().GetComponentsInChildren(items);
+    for (Item* item : items) {
+        if (item->checkTypes({TypeItem::BonusBullet, TypeItem::DuiGa, TypeItem::Gold, TypeItem::Silver,
+                              TypeItem::ThitGa1, TypeItem::ThitGa2}))
+            continue;
+        Extensions::HideObject(item->node());
+    }
+}
 
 }  // namespace game

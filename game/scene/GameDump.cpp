@@ -1,9 +1,12 @@
 // The game's part of the scenario driver's state dump.
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Scene.h"
 #include "game/core/GameManager.h"
 #include "game/core/SoundManager.h"
+#include "game/enemies/Enemy.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/HomeManager.h"
@@ -15,6 +18,7 @@
 #include "game/levels/LoadMap.h"
 #include "game/meta/PanelShop.h"
 #include "game/meta/SelectLevelManager.h"
+#include "game/player/Item.h"
 #include "game/player/PlayerController.h"
 #include "game/scene/GameScene.h"
 
@@ -24,6 +28,16 @@ namespace {
 
 bool Shown(const engine::Component* c) {
     return c && c->node().activeInHierarchy();
+}
+
+// Components of a kind on active nodes anywhere in the scene.
+template <class T>
+int CountActive() {
+    const engine::Scene* scene = engine::Scene::Current();
+    if (!scene) return 0;
+    std::vector<T*> found;
+    for (const auto& root : scene->roots()) root->GetComponentsInChildren(found);
+    return static_cast<int>(found.size());
 }
 
 void DumpSession(nlohmann::json& out) {
@@ -56,9 +70,9 @@ void DumpSession(nlohmann::json& out) {
     s["shield"] = ship && ship->goSafe ? ship->goSafe->activeInHierarchy() : false;
 
     auto& counts = out["counts"];
-    counts["enemies"] = 0;
+    counts["enemies"] = CountActive<Enemy>();
     counts["meteors"] = 0;
-    counts["items"] = 0;
+    counts["items"] = CountActive<Item>();
     counts["projectiles"] = 0;
     counts["boss"] = 0;
 

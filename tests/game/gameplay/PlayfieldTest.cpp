@@ -1,6 +1,9 @@
 // The playfield: blinking safe and unsafe markers and the wave banner.
+#include <algorithm>
 #include <vector>
 
+#include "game/enemies/EnemyManager.h"
+#include "game/player/Item.h"
 #include "tests/game/gameplay/SessionFixture.h"
 
 namespace game {
@@ -80,6 +83,46 @@ TEST_F(Playfield, EndlessKeepsTheWaveBannerHidden) {
     field().SetInfoWave("", 1);
     EXPECT_FALSE(field().txtInfo->enabled);
     EXPECT_FALSE(gpm().txtMap->enabled);
+}
+
+TEST_F(Playfield, ABossDeathSweepsHazardsAwayAndLeavesRewards) {
+    Enter();
+    ASSERT_NE(EnemyManager::Instance, nullptr);
+    EnemyManager& d = *EnemyManager::Instance;
+    struct Case {
+        TypeItem kind;
+        Item* tmpl;
+        bool stays;
+    } cases[] = {
+        {TypeItem::Trung, d.goTrung, false},
+        {TypeItem::Shit, d.goShit, false},
+        {TypeItem::BulletSpace, d.goBulletEnemy9, false},
+        {TypeItem::BulletEnemy9, d.goBulletEnemy9, false},
+        {TypeItem::Hamberger, d.goHamberger, false},
+        {TypeItem::BonusBullet, d.goBonus, true},
+        {TypeItem::DuiGa, d.goDuiGa, true},
+        {TypeItem::Gold, d.goGold, true},
+        {TypeItem::Silver, d.goSilver, true},
+        {TypeItem::ThitGa1, d.goThitGa1, true},
+        {TypeItem::ThitGa2, d.goThitGa2, true},
+    };
+    std::vector<Item*> made;
+    for (const auto& c : cases) {
+        ASSERT_NE(c.tmpl, nullptr) << Name(c.kind);
+        made.push_back(&d.GetPool(c.kind, *c.tmpl));
+    }
+    field().DisableItemEnemy();
+    int firstShown = d.node().childCount();
+    int lastHidden = -1;
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(made[i]->node().activeSelf(), cases[i].stays) << Name(cases[i].kind);
+        const int at = made[i]->node().SiblingIndex();
+        if (cases[i].stays)
+            firstShown = std::min(firstShown, at);
+        else
+            lastHidden = std::max(lastHidden, at);
+    }
+    EXPECT_LT(lastHidden, firstShown) << "hidden pickups gather at the front of the director's children";
 }
 
 }  // namespace
