@@ -121,6 +121,13 @@ class RenderTest : public EngineFixture {
 
 TEST_F(RenderTest, SpritesLandWhereTheCameraSeesThem) {
     Sprite("red", {-2, 3});
+    // A PNG one unit (100 pixels) across, half of it clear.
+    SDL_Surface* png = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect left{0, 0, 50, 100};
+    SDL_FillRect(png, &left, SDL_MapRGBA(png->format, 255, 255, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(png, (assets.path() / "sprites/yellow.png").string().c_str()), 0);
+    SDL_FreeSurface(png);
+    Sprite("yellow", {2, -3});
     Node& cam = *scene().FindPath("Main Camera");
     Picture a = Shot();
     ASSERT_TRUE(a.ok());
@@ -130,6 +137,8 @@ TEST_F(RenderTest, SpritesLandWhereTheCameraSeesThem) {
     EXPECT_TRUE(Near(a.At(Px(-2 + 0.45f), Py(3 - 0.45f)), {255, 0, 0}));  // inside the unit square
     EXPECT_TRUE(Near(a.At(Px(-2 + 0.6f), Py(3)), kBackground));
     EXPECT_TRUE(Near(a.At(Px(0), Py(0)), kBackground));
+    EXPECT_TRUE(Near(a.At(Px(1.8f), Py(-3)), {255, 255, 0}));
+    EXPECT_TRUE(Near(a.At(Px(2.2f), Py(-3)), kBackground));
 
     // The camera moves, the square moves the other way on screen.
     cam.SetPosition({-2, 3, -10});
