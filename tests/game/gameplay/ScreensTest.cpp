@@ -75,6 +75,12 @@ TEST_F(Screens, EveryButtonIsOnScreenUncoveredAndClearOfTheOthers) {
     gpm().SetMana(18);
     CheckButtons("hud");
 
+    LoadMap::countWave = 4;
+    field().SetInfoWave("", 2);
+    field().SetSafe(std::vector<engine::Vec3>{{-2, -2, 0}, {2, -2, 0}});
+    field().SetUnSafe(std::vector<engine::Vec3>{{0, 0.5f, 0}});
+    CheckButtons("field");
+
     gpm().ChangeState(StateGame::PAUSE);
     Top(pause());
     CheckButtons("pause");
