@@ -1,12 +1,21 @@
 #pragma once
-// The level loader on the formation root (the node that parents every enemy and the boss): loads a level, runs its
-// waves one after the other, decides when a wave is cleared, spawns the boss, reports the win or the loss, gives
-// each level a random background and keeps the formation swaying.
+// The level loader on the formation root (the node that parents every enemy and the boss): loads a level,
+// runs its waves one after the other, decides when a wave is cleared, spawns the boss, reports the win or the
+// loss, gives each level a random background and keeps the formation swaying.
+//
+// A wave goes: spawn step (LoadMap1: the wave's record, markers, title and bonus draw, 2 s, one spawner per
+// enemy)
+// -> wave check (CheckTurn: the wave has begun to appear, the field is clear, the session is in PLAY) -> next
+// wave. What the loader sends to the spawned kinds, and how it counts them, is in LevelMessages.h.
+#include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/flow/Sequence.h"
+#include "engine/flow/Tween.h"
 #include "engine/render/Sprite.h"
 #include "game/core/Types.h"
 #include "game/levels/Formation.h"
@@ -14,20 +23,23 @@
 
 namespace game {
 
-class Enemy;
-
 class LoadMap : public engine::Behaviour<LoadMap> {
-public:
-    // Designer-set templates, indexed by the integer value of InfoEnemy.Type / TypeBoss.
+  public:
+    // Designer-set templates, indexed by the integer value of InfoEnemy.Type / TypeBoss. Each template's
+    // first child is its body.
     std::vector<engine::Node*> arrEnemy;
     std::vector<engine::Node*> arrThienThach;
     std::vector<engine::Node*> arrBoss;
-    engine::Component* clsBoss = nullptr;  // the live boss of this level
+    engine::Component* clsBoss = nullptr;   // the live boss of this level
     engine::Node* trnThienThach = nullptr;  // the meteor root, taken from the playfield at level start
     MapData data;
-    float disMove = 0.5f;  // half-amplitude of the sway
-    engine::Node* trnBg = nullptr;                // background node; each direct child draws one material
-    std::vector<engine::MaterialRef> matsBg;      // background looks, one per level
+    float disMove = 0.5f;                     // half-amplitude of the sway
+    engine::Node* trnBg = nullptr;            // background node; each direct child draws one material
+    std::vector<engine::MaterialRef> matsBg;  // background looks, one per level
+
+    // Drops a weapon pickup of the given kind at a world position (the enemy director's pickup, set up by the
+    // composition root). The level-start grant of bought weapon bonuses goes through it.
+    std::function<void(engine::Vec3, TypeBullet)> dropBonus;
 
     static inline float distance = 0.8f;
     static inline int width = 7;
@@ -36,23 +48,72 @@ public:
     static inline int currentWave = 0;
     static inline int idMap = 0;
     static inline int idBoss = 0;
+    // The running wave, an entry of the live loader's `data`; nullptr before the first wave and while a level
+    // is being replaced.
     static inline const InfoMap* infoMap = nullptr;
 
+    // The level in GameManager.level, from its first wave.
     void Init();
+    // Clears the play field and stops the loader's sequences (not the sway).
     void ResetData();
-    void LoadDataMap();
+    // Loads level idMap and starts its first pending wave. A missing or broken level file gives one message
+    // naming the file (and the field) and the game goes back to the level select screen; returns false then.
+    bool LoadDataMap();
     void LoadWave();
+    // Endless play: the next level in place, once the last wave has started.
     void NextMap();
+    // (Re)starts the wave check; at most one runs.
     void CheckWave();
     bool isWaveBoss() const { return countWave == currentWave && idBoss != -1; }
+    // The sway: world x to -disMove (left) or +disMove over 3 s, easing out, then the other way, forever. A
+    // new call replaces the running sway, so restarting a level never stacks two swings on the formation.
     void Move(bool left);
+
+    // Spawners (timed sequences of the loader, so ResetData and NextMap stop the ones still waiting).
+    engine::Sequence LoadMap1();
+    engine::Sequence LoadEnemy(engine::Node* enemy, std::string path, InfoEnemy prInfo, float speed,
+                               bool rotation);
+    engine::Sequence LoadEnemy(InfoEnemy prInfo, int count, std::vector<int> bonus);
+    engine::Sequence LoadThienThach(InfoEnemy prInfo, std::vector<int> bonus, int count);
+    void LoadBoss();
+
+    // The bonus ordinals of the running wave: between Bonus[0] and Bonus[1] draws, each in 0 .. total-1. The
+    // ordinals count from 1, so a drawn 0 makes no carrier.
+    std::vector<int> InitBonus(int total);
+    // If `ordinal` was drawn, the instance carries one weapon bonus drawn from the wave's Bonus[2..].
+    static void ApplyBonus(engine::Node& instance, int ordinal, const std::vector<int>& drawn);
+    // The level-start grant of the bonuses bought in the shop (rockets, falling weapon pickups).
+    void InitBonus();
+    void SetBonus(TypeBonus type, TypeBullet id);
+
+    // The reuse rule: the first inactive child of `parent` named like the template, unless an active child
+    // comes first; else a new copy of the template. The instance is active and last among its siblings.
+    static engine::Node& GetInstance(engine::Node& parent, const engine::Node& tmpl);
 
     // Formation geometry over the running wave's grid.
     static FormationGrid Grid() { return {width, distance}; }
-    static engine::Vec3 GridToVector(float dx, float dy, float dis) { return game::GridToVector(Grid(), dx, dy, dis); }
-    static engine::Vec3 GridToVector2(float dx, float dy, float dis) { return game::GridToVector2(Grid(), dx, dy, dis); }
+    static engine::Vec3 GridToVector(float dx, float dy, float dis) {
+        return game::GridToVector(Grid(), dx, dy, dis);
+    }
+    static engine::Vec3 GridToVector2(float dx, float dy, float dis) {
+        return game::GridToVector2(Grid(), dx, dy, dis);
+    }
+
+    // True while an enemy or a meteor that holds the next wave back is active.
+    bool AnyWaveObjectActive() const;
 
     static void ResetStatics();
+    ~LoadMap() override;
+
+  private:
+    engine::Sequence CheckTurn();
+    void PickBackground();
+    engine::Node* Template(const std::vector<engine::Node*>& list, const char* listName, TypeEnemy type);
+    void LeaveLevel(const std::string& message);
+
+    engine::SequenceHandle checkTurn_;
+    engine::Tween sway_;
+    std::set<std::pair<const void*, int>> missingTemplates_;  // reported once per level
 };
 
 }  // namespace game

@@ -1,0 +1,354 @@
+// The level loader in the running game: the wave check, the spawners and their reuse rule, the bonus draw,
+// the level-start grant, the sway and what happens to a level that cannot be played.
+#include <algorithm>
+#include <cctype>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "engine/core/Random.h"
+#include "engine/flow/Tween.h"
+#include "engine/prefs/PrefStore.h"
+#include "game/core/Types.h"
+#include "game/gameplay/GamePlay.h"
+#include "game/player/PlayerController.h"
+#include "tests/game/levels/LevelRunKit.h"
+
+namespace game {
+namespace {
+
+using J = nlohmann::json;
+using testing::FakeBoss;
+using testing::FakeEnemy;
+using testing::GridWave;
+using testing::Level;
+using testing::LevelRun;
+using testing::LogLines;
+using testing::Slot;
+
+TEST_F(LevelRun, LateEnemiesAreNotCountedAndJoinTheNextWave) {
+    // Wave 1: one enemy at once and one 5 s late; wave 2: one enemy.
+    WriteLevel(901,
+               Level({GridWave(J::array({Slot(1, 0), Slot(2, 0, 5.0f)})), GridWave(J::array({Slot(3, 1)}))}));
+    StartLevel(901);
+    ASSERT_EQ(GamePlayManager::state, StateGame::PLAY);
+    EXPECT_EQ(LoadMap::countWave, 2);
+    EXPECT_EQ(LoadMap::idBoss, -1);
+    EXPECT_FALSE(LoadMap::isDone);
+    // The spawn step waits 2 s before the first enemy appears.
+    Seconds(1.9f);
+    EXPECT_TRUE(LiveEnemies().empty());
+    ASSERT_TRUE(RunUntil([&] { return LiveEnemies().size() == 1; }, 30));
+    EXPECT_TRUE(LoadMap::isDone);
+    FakeEnemy* first = LiveEnemies()[0];
+    EXPECT_EQ(first->bonuses, std::vector<TypeBullet>{TypeBullet::None});
+    ASSERT_EQ(first->inits.size(), 1u);
+    EXPECT_EQ(first->inits[0].path.back(), LoadMap::GridToVector(1, 0, 0.8f));
+    EXPECT_EQ(first->node().localPosition(), first->inits[0].path.front());
+
+    // Clearing the visible enemy ends the wave although its late one has not appeared yet.
+    KillAll();
+    ASSERT_TRUE(RunUntil([] { return LoadMap::currentWave == 2; }, 3));
+    // Wave 2's enemy takes the hidden instance; the late one of wave 1 needs a new one, 5 s after its spawn
+    // step.
+    ASSERT_TRUE(RunUntil([&] { return first->inits.size() == 2; }, 150));
+    EXPECT_EQ(first->inits[1].info.dx, 3);
+    EXPECT_EQ(InstanceCount(), 1);
+    ASSERT_TRUE(RunUntil([&] { return InstanceCount() == 2; }, 240));
+    FakeEnemy* late = LiveEnemies().back();
+    ASSERT_EQ(late->inits.size(), 1u);
+    EXPECT_EQ(late->inits[0].info.dx, 2);
+    EXPECT_FLOAT_EQ(late->inits[0].info.Delay, 5.0f);
+    EXPECT_EQ(LoadMap::currentWave, 2);
+}
+
+TEST_F(LevelRun, RestartedCheckAdvancesTheWaveOnceAndAPauseHoldsIt) {
+    WriteLevel(902, Level({GridWave(J::array({Slot(1, 0)})), GridWave(J::array({Slot(2, 0)})),
+                           GridWave(J::array({Slot(3, 0)}))}));
+    StartLevel(902);
+    ASSERT_TRUE(RunUntil([&] { return LiveEnemies().size() == 1; }, 150));
+    // The ship's revival restarts the check; the running one is replaced, not joined.
+    for (int i = 0; i < 3; ++i) loader().CheckWave();
+    GamePlayManager::state = StateGame::PAUSE;
+    KillAll();
+    Seconds(2);
+    EXPECT_EQ(LoadMap::currentWave, 1) << "a paused game starts no wave";
+    GamePlayManager::state = StateGame::PLAY;
+    Frames(2);
+    EXPECT_EQ(LoadMap::currentWave, 2);
+    Seconds(3);
+    EXPECT_EQ(LoadMap::currentWave, 2);
+    EXPECT_EQ(LiveEnemies().size(), 1u);
+}
+
+TEST_F(LevelRun, PathAndMeteorWavesPlaceTheirInstances) {
+    J path = GridWave(J::array({Slot(1, 0, 0, 0, -1), Slot(2, 0, 0, 0, 1), Slot(3, 0, 0, 0, 0)}));
+    path["namePath"] = J::array({" swoop_left ", "swoop_right"});
+    J samePath = GridWave(J::array({Slot(1, 0, 0, 0, 1)}));
+    samePath["namePath"] = J::array({"zigzag_left", ""});
+    J meteors = GridWave(J::array({Slot(1, 2), Slot(4, 0)}));
+    meteors["idThienThach"] = 2;
+    WriteLevel(903, Level({path, samePath, meteors}));
+    engine::Node& meteor = scene().FindPath("Templates")->CreateChild("FakeMeteor");
+    meteor.AddComponent<FakeEnemy>();
+    loader().arrThienThach = {&meteor};
+    StartLevel(903);
+    Seconds(2);
+    // Path enemies exist from the spawn step on, unseen, and count for the wave before they move.
+    ASSERT_TRUE(RunUntil([&] { return LiveEnemies().size() == 3; }, 5));
+    for (FakeEnemy* e : LiveEnemies()) {
+        EXPECT_EQ(e->node().localScale(), engine::Vec3(0, 0, 0));
+        // Placed at (5, 5) in the world; the swaying formation has carried it a little since.
+        EXPECT_NEAR(e->node().position().x, 5, 0.05f);
+        EXPECT_EQ(e->node().position().y, 5);
+    }
+    Frames(2);
+    std::vector<std::string> names;
+    for (FakeEnemy* e : LiveEnemies()) names.push_back(e->paths.at(0));
+    EXPECT_EQ(names, (std::vector<std::string>{"swoop_left", "swoop_right", "swoop_right"}));
+
+    // A second name of "" sends every enemy along the first, whatever its side.
+    KillAll();
+    ASSERT_TRUE(RunUntil(
+        [&] { return LiveEnemies().size() == 1 && LiveEnemies()[0]->paths.back() == "zigzag_left"; }, 200));
+    EXPECT_EQ(InstanceCount(), 3) << "the hidden path enemies are reused";
+
+    KillAll();
+    engine::Node& meteorRoot = *GamePlay::Instance->trnThienThach;
+    ASSERT_TRUE(RunUntil([&] { return meteorRoot.childCount() == 2; }, 200));
+    // Entering from the right: 12 units right of the cell; x counts whole columns from width div 2.
+    EXPECT_EQ(meteorRoot.child(0).localPosition(), engine::Vec3(1 - 3 + 12, 2 * 0.8f, 0));
+    EXPECT_EQ(meteorRoot.child(1).localPosition(), engine::Vec3(4 - 3 + 12, 0, 0));
+    EXPECT_TRUE(loader().AnyWaveObjectActive());
+}
+
+struct EndCase {
+    const char* name;
+    bool bossLevel;
+    bool bossTemplate;
+    bool shipDead;
+    StateGame outcome;
+    int waveAfter;  // currentWave once the level has ended
+};
+
+class LevelEnd : public LevelRun, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(LevelEnd, EndsAsTheLastWaveSays) {
+    const EndCase& c = GetParam();
+    if (!c.bossTemplate) loader().arrBoss.clear();
+    if (c.bossLevel) {
+        J boss = GridWave(J::array());
+        boss.erase("Grid");
+        WriteLevel(910, Level({GridWave(J::array({Slot(1, 0)})), boss}, true));
+    } else {
+        WriteLevel(910, Level({}));
+    }
+    LogLines log;
+    StartLevel(910);
+    if (c.bossLevel) {
+        ASSERT_TRUE(RunUntil([&] { return LiveEnemies().size() == 1; }, 150));
+        KillAll();
+        ASSERT_TRUE(RunUntil([] { return LoadMap::currentWave == 2; }, 3));
+        EXPECT_TRUE(loader().isWaveBoss());
+        Seconds(2.1f);
+        FakeBoss* boss = loader().node().GetComponentInChildren<FakeBoss>();
+        if (c.bossTemplate) {
+            ASSERT_NE(boss, nullptr);
+            EXPECT_EQ(boss->node().name(), "FakeBoss");
+            EXPECT_EQ(boss->node().parent(), &loader().node());
+            EXPECT_EQ(loader().clsBoss, boss);
+            EXPECT_EQ(boss->inits, 1);
+            Seconds(3);
+            EXPECT_EQ(boss->moveDones, 1);
+            EXPECT_NEAR(boss->node().localPosition().y, -5.0f, 1e-4f);
+            // The boss is no enemy: only its defeat ends the wave.
+            EXPECT_EQ(LoadMap::currentWave, 2);
+            PlayerController::isDie = c.shipDead;
+            LoadMap::isDone = true;
+        } else {
+            EXPECT_EQ(boss, nullptr);
+            EXPECT_EQ(log.Count("arrBoss"), 1);
+        }
+    }
+    ASSERT_TRUE(RunUntil([&] { return GamePlayManager::state == c.outcome; }, 8 * 60)) << c.name;
+    EXPECT_EQ(LoadMap::currentWave, c.waveAfter);
+    // Only a won boss wave moves the counter past the boss wave.
+    EXPECT_EQ(loader().isWaveBoss(), c.outcome == StateGame::GAMEOVER);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LevelEnd,
+    ::testing::Values(EndCase{"EmptyLevelIsWonAtOnce", false, false, false, StateGame::NEXTLEVEL, 1},
+                      EndCase{"BossDefeated", true, true, false, StateGame::NEXTLEVEL, 3},
+                      EndCase{"BossDefeatedButShipDead", true, true, true, StateGame::GAMEOVER, 2},
+                      EndCase{"NoBossTemplateCountsAsWon", true, false, false, StateGame::NEXTLEVEL, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LevelRun, UnplayableLevelsGoBackToTheLevelSelect) {
+    WriteText("Maps/Map904.json", "{ \"lsInfo\": [ {\"Width\": 7,, } ] }");
+    WriteLevel(905, J::parse(R"({"lsInfo": [{"Bonus": "many"}]})"));
+    J oneBonus = GridWave(J::array({Slot(1, 0)}), J::array({1}));
+    WriteLevel(906, Level({GridWave(J::array({Slot(1, 0)})), oneBonus}));
+    struct Case {
+        int level;
+        const char* says;
+    } cases[] = {
+        {999, "Maps/Map999.json not found"},
+        {904, "Map904.json: line 1"},
+        {905, "Map905.json: lsInfo[0].Bonus"},
+        {906, "Map906.json: wave 2: Bonus"},
+    };
+    for (const Case& c : cases) {
+        // Twice: the asset store remembers a broken file, and the second attempt must still say why.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            LogLines log;
+            StartLevel(c.level);
+            EXPECT_EQ(GameManager::scene, Scene::SELECTLEVEL) << c.level;
+            EXPECT_EQ(log.Count("Map" + std::to_string(c.level)), 1) << c.level << " attempt " << attempt;
+            EXPECT_EQ(log.Count(c.says), 1)
+                << (log.errors.empty() ? std::string("no message") : log.errors[0]);
+            EXPECT_NE(GamePlayManager::state, StateGame::PLAY);
+        }
+    }
+}
+
+TEST_F(LevelRun, BoughtBonusesAreGrantedOnceAtLevelStart) {
+    WriteLevel(907, Level({GridWave(J::array({Slot(1, 0)}))}));
+    engine::Prefs::SetInt("Rocket", 3);
+    engine::Prefs::SetInt("Bullet2", 2);
+    std::vector<std::pair<engine::Vec3, TypeBullet>> drops;
+    loader().dropBonus = [&drops](engine::Vec3 at, TypeBullet kind) { drops.emplace_back(at, kind); };
+    StartLevel(907);
+    ASSERT_EQ(GamePlayManager::state, StateGame::PLAY);
+    EXPECT_EQ(GamePlayManager::Instance->rocket, GameManager::Instance->data().Rocket + 3);
+    ASSERT_EQ(drops.size(), 2u);
+    for (const auto& [at, kind] : drops) {
+        EXPECT_EQ(kind, TypeBullet::Bullet2);
+        EXPECT_GE(at.x, -3.2f);
+        EXPECT_LE(at.x, 3.2f);
+        EXPECT_GE(at.y, 6.8f);
+        EXPECT_LE(at.y, 7.5f);
+    }
+    for (TypeBonus b : kAllBonuses) {
+        EXPECT_TRUE(engine::Prefs::HasKey(Name(b)));
+        EXPECT_EQ(engine::Prefs::GetInt(Name(b)), 0) << Name(b);
+    }
+    EXPECT_TRUE(engine::Prefs::HasKey("map"));
+}
+
+TEST_F(LevelRun, SwayReplacesTheRunningOneOnRestart) {
+    WriteLevel(908, Level({GridWave(J::array({Slot(1, 0)}))}));
+    StartLevel(908);
+    engine::Node& root = loader().node();
+    // A leg started between two frames: a quadratic ease-out over 3 s, fast start, slow end.
+    loader().Move(true);
+    const float x0 = root.position().x;
+    Frames(90);
+    EXPECT_NEAR(root.position().x, x0 + (-0.5f - x0) * 0.75f, 1e-3f);
+    Frames(89);
+    EXPECT_NEAR(root.position().x, -0.5f, 1e-3f);
+    float lo = 1, hi = -1;
+    for (int i = 0; i < 6 * 60; ++i) {
+        Frames(1);
+        lo = std::min(lo, root.position().x);
+        hi = std::max(hi, root.position().x);
+    }
+    EXPECT_NEAR(lo, -0.5f, 1e-3f);
+    EXPECT_NEAR(hi, 0.5f, 1e-3f);
+    EXPECT_GE(lo, -0.5f - 1e-4f);
+    EXPECT_LE(hi, 0.5f + 1e-4f);
+    // The restart buttons: clear and start again, mid-leg.
+    Frames(40);
+    loader().ResetData();
+    loader().Init();
+    EXPECT_EQ(engine::Tweens::Kill(root), 1) << "one sway on the formation";
+}
+
+// ---- Without the game: the reuse rule and the bonus draw
+// ------------------------------------------------------
+
+class LoaderParts : public testing::GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        engine::Node& holder = scene().CreateRoot("Templates");
+        holder.SetActive(false);
+        tmpl_ = &holder.CreateChild("A");
+        tmpl_->CreateChild("Body");
+        tmpl_->AddComponent<FakeEnemy>();
+        parent_ = &scene().CreateRoot("Formation");
+        loader_ = &parent_->AddComponent<LoadMap>();
+    }
+    engine::Node* tmpl_ = nullptr;
+    engine::Node* parent_ = nullptr;
+    LoadMap* loader_ = nullptr;
+};
+
+TEST_F(LoaderParts, ReuseStopsAtTheFirstActiveChild) {
+    // Children as letters: lower case hidden, upper case live; "A" is the template's name.
+    struct Case {
+        const char* children;
+        int taken;  // index of the child taken, -1 for a new copy
+    } cases[] = {{"", -1}, {"aa", 0}, {"ba", 1}, {"Aa", -1}, {"bAa", -1}, {"bb", -1}};
+    int n = 0;
+    for (const Case& c : cases) {
+        engine::Node& parent = scene().CreateRoot("Formation" + std::to_string(n++));
+        std::vector<engine::Node*> kids;
+        for (const char* p = c.children; *p; ++p) {
+            engine::Node& k = parent.CreateChild(std::string(1, static_cast<char>(std::toupper(*p))));
+            k.CreateChild("Body").SetActive(false);
+            k.SetActive(std::isupper(static_cast<unsigned char>(*p)) != 0);
+            kids.push_back(&k);
+        }
+        engine::Node& got = LoadMap::GetInstance(parent, *tmpl_);
+        const int count = static_cast<int>(kids.size());
+        EXPECT_EQ(parent.childCount(), count + (c.taken < 0 ? 1 : 0)) << c.children;
+        if (c.taken >= 0) {
+            EXPECT_EQ(&got, kids[static_cast<std::size_t>(c.taken)]) << c.children;
+        }
+        EXPECT_EQ(got.name(), "A");
+        EXPECT_TRUE(got.activeInHierarchy());
+        EXPECT_TRUE(got.child(0).activeSelf()) << "the body is shown again";
+        EXPECT_EQ(got.SiblingIndex(), parent.childCount() - 1) << c.children;
+    }
+}
+
+TEST_F(LoaderParts, BonusOrdinalsCountFromOneAndCarryOneBonusEach) {
+    InfoMap wave;
+    wave.Bonus = {2, 2, 5};
+    LoadMap::infoMap = &wave;
+    std::vector<FakeEnemy*> enemies;
+    for (int i = 0; i < 5; ++i) enemies.push_back(&parent_->CreateChild("E").AddComponent<FakeEnemy>());
+    auto carriers = [&](const std::vector<int>& drawn) {
+        std::vector<int> got;
+        for (int k = 1; k <= 5; ++k) {
+            enemies[static_cast<std::size_t>(k - 1)]->bonuses.clear();
+            LoadMap::ApplyBonus(enemies[static_cast<std::size_t>(k - 1)]->node(), k, drawn);
+            for (TypeBullet b : enemies[static_cast<std::size_t>(k - 1)]->bonuses) {
+                EXPECT_EQ(b, TypeBullet::BulletLaser);
+                got.push_back(k);
+            }
+        }
+        return got;
+    };
+    EXPECT_EQ(carriers({0, 6}), std::vector<int>{}) << "0 and past the count match no enemy";
+    EXPECT_EQ(carriers({2, 2}), std::vector<int>{2}) << "drawn twice, one bonus";
+    for (int i = 0; i < 200; ++i) {
+        const std::vector<int> drawn = loader_->InitBonus(5);
+        ASSERT_EQ(drawn.size(), 2u);
+        for (int d : drawn) {
+            EXPECT_GE(d, 0);
+            EXPECT_LE(d, 4);
+        }
+        carriers(drawn);
+    }
+    wave.Bonus = {0, 0};
+    EXPECT_TRUE(loader_->InitBonus(5).empty());
+    wave.Bonus = {1, 3, 0};
+    std::set<std::size_t> sizes;
+    for (int i = 0; i < 200; ++i) sizes.insert(loader_->InitBonus(5).size());
+    EXPECT_EQ(sizes, (std::set<std::size_t>{1, 2, 3}));
+    LoadMap::infoMap = nullptr;
+}
+
+}  // namespace
+}  // namespace game
