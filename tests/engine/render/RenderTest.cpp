@@ -288,6 +288,39 @@ TEST_F(RenderTest, CanvasTextAndButtonsInTheirStates) {
     EXPECT_TRUE(Near(p.At(Px(-1.6f), Py(-5)), kBackground));
 }
 
+TEST_F(RenderTest, TextSitsInItsRectByItsAlignment) {
+    struct Case {
+        TextAlign align;
+        TextVAlign valign;
+        bool left, top;  // where the middle of the drawn text falls in the rect
+    } cases[] = {
+        {TextAlign::Left, TextVAlign::Top, true, true},
+        {TextAlign::Right, TextVAlign::Bottom, false, false},
+        {TextAlign::Left, TextVAlign::Bottom, true, false},
+        {TextAlign::Right, TextVAlign::Top, false, true},
+    };
+    Node& canvas = Canvas();
+    for (auto& c : cases) {
+        // A rect of 600 x 400 canvas units about the middle of the screen: 450 x 300 pixels.
+        Node& n = canvas.CreateChild("Label");
+        n.AddComponent<UiRect>(Vec2{600, 400});
+        auto& t = n.AddComponent<UiText>("Hi", 40);
+        t.align = c.align;
+        t.valign = c.valign;
+        Picture p = Shot();
+        double sx = 0, sy = 0;
+        int lit = 0;
+        for (int y = 330; y < 630; ++y)
+            for (int x = 45; x < 495; ++x)
+                if (p.At(x, y).r > 200) sx += x, sy += y, ++lit;
+        ASSERT_GT(lit, 50);
+        EXPECT_EQ(sx / lit < 270, c.left) << sx / lit;
+        EXPECT_EQ(sy / lit < 480, c.top) << sy / lit;
+        n.Destroy();
+        Frame();
+    }
+}
+
 TEST_F(RenderTest, UiFollowsNodeScaleAndRotationAndCanvasesStackBySortingOrder) {
     Node& top = Canvas(5);
     Panel(top, "Front", {0, 0}, {100, 100}, {1, 0, 0, 1});
