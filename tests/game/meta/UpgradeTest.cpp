@@ -1,0 +1,121 @@
+// The upgrade panel on the shop screen: fill of the level rows, prices from the configuration record, buying
+// and the top level.
+#include <string>
+
+#include "engine/prefs/PrefStore.h"
+#include "game/core/PrefKeys.h"
+#include "game/meta/UpgradeManager.h"
+#include "tests/game/meta/MenusFixture.h"
+
+namespace game {
+namespace {
+
+using engine::Prefs;
+using testing::MenusFixture;
+
+TEST(UpgradeFill, TenthsOfTheTableInWholeIndicators) {
+    struct Case {
+        int p, n, f;
+    } cases[] = {{4, 11, 3}, {9, 11, 8}, {0, 11, 0}, {10, 11, 9}, {1, 6, 1}, {5, 6, 8}, {3, 0, 0}};
+    for (const Case& c : cases) EXPECT_EQ(UpgradeManager::Filled(c.p, c.n), c.f) << c.p << " of " << c.n;
+}
+
+class Upgrades : public MenusFixture {
+  protected:
+    UpgradeManager& up() { return *Path("Canvas/Shop/Upgrades").GetComponent<UpgradeManager>(); }
+    void OpenShop() {
+        gm().ChangeState(Scene::SHOP);
+        Frames(2);
+    }
+    int FilledIn(const engine::Node& row) {
+        int n = 0;
+        for (int k = 0; k < row.childCount(); ++k)
+            n += row.child(k).GetComponent<engine::UiImage>()->sprite == up().spritePer[1];
+        return n;
+    }
+    // Every filled indicator comes before every empty one.
+    bool FilledFirst(const engine::Node& row) {
+        bool empty = false;
+        for (int k = 0; k < row.childCount(); ++k) {
+            bool full = row.child(k).GetComponent<engine::UiImage>()->sprite == up().spritePer[1];
+            if (full && empty) return false;
+            empty = empty || !full;
+        }
+        return true;
+    }
+    void Buy(engine::UiButton& b) {
+        b.Click();
+        Seconds(0.3f);
+    }
+    const DataGame& data() { return gm().data(); }
+};
+
+TEST_F(Upgrades, ALevelShowsItsValuePriceAndFill) {
+    ASSERT_EQ(data().valuePower.size(), 11u);
+    Prefs::SetInt(prefkeys::kPower, 4);
+    OpenShop();
+    EXPECT_EQ(FilledIn(*up().trnPerPower), 3);
+    EXPECT_TRUE(FilledFirst(*up().trnPerPower));
+    EXPECT_EQ(up().txtPricePower->text, std::to_string(data().pricePower[4]));
+    EXPECT_EQ(up().txtValuePower->text, "+1.45");
+    // "maxpower" was never written: level 0, nothing filled.
+    EXPECT_FALSE(Prefs::HasKey(prefkeys::kMaxPower));
+    EXPECT_EQ(FilledIn(*up().trnPerMax), 0);
+    EXPECT_EQ(up().txtPriceMax->text, std::to_string(data().priceMax[0]));
+    EXPECT_FALSE(up().btnUpgradePower->interactable) << "no coins";
+}
+
+TEST_F(Upgrades, BuyingRaisesTheLevelAndSpendsTheLoadedPrice) {
+    gm().ChangeCoin(1000);
+    OpenShop();
+    const int price = data().pricePower[1];
+    ASSERT_TRUE(up().btnUpgradePower->interactable);
+    Buy(*up().btnUpgradePower);
+    EXPECT_EQ(Prefs::GetInt(prefkeys::kPower), 2);
+    EXPECT_EQ(gm().coin, 1000 - price);
+    EXPECT_EQ(up().txtPricePower->text, std::to_string(data().pricePower[2]));
+    auto* coinLabel = Path("Canvas/Shop/Coin").GetComponent<engine::UiText>();
+    EXPECT_EQ(coinLabel->text, std::to_string(1000 - price)) << "the shop's coin label follows the purchase";
+}
+
+TEST_F(Upgrades, TheLastPurchaseClearsTheLabelsAndTheButtonStaysOff) {
+    Prefs::SetInt(prefkeys::kPower, 9);
+    gm().ChangeCoin(100000);
+    OpenShop();
+    EXPECT_EQ(FilledIn(*up().trnPerPower), 8);
+    Buy(*up().btnUpgradePower);
+    EXPECT_EQ(Prefs::GetInt(prefkeys::kPower), 10);
+    EXPECT_EQ(up().txtPricePower->text, "");
+    EXPECT_EQ(up().txtValuePower->text, "");
+    EXPECT_FALSE(up().btnUpgradePower->interactable);
+    EXPECT_EQ(FilledIn(*up().trnPerPower), 8) << "the row keeps the fill of level 9";
+    // Whatever is bought next, with any balance, the top stays off.
+    Buy(*up().btnUpgradeMax);
+    EXPECT_EQ(Prefs::GetInt(prefkeys::kMaxPower), 1);
+    EXPECT_FALSE(up().btnUpgradePower->interactable);
+    EXPECT_TRUE(up().btnUpgradeMax->interactable);
+}
+
+TEST_F(Upgrades, AStoredLevelAboveTheTopIsLoweredToIt) {
+    Prefs::SetInt(prefkeys::kPower, 42);
+    Prefs::SetInt(prefkeys::kMaxPower, 9);
+    OpenShop();
+    EXPECT_EQ(Prefs::GetInt(prefkeys::kPower), 10);
+    EXPECT_EQ(Prefs::GetInt(prefkeys::kMaxPower), static_cast<int>(data().valueMax.size()) - 1);
+    EXPECT_FALSE(up().btnUpgradeMax->interactable);
+}
+
+TEST_F(Upgrades, BothButtonsFollowTheBalanceAfterAPurchase) {
+    // Enough for the power level or the first max level, not for both.
+    const int power = data().pricePower[1], max = data().priceMax[0];
+    gm().ChangeCoin(std::max(power, max) + std::min(power, max) - 1);
+    OpenShop();
+    EXPECT_TRUE(up().btnUpgradePower->interactable);
+    EXPECT_TRUE(up().btnUpgradeMax->interactable);
+    Buy(*up().btnUpgradePower);
+    EXPECT_EQ(up().btnUpgradeMax->interactable, max <= gm().coin);
+    EXPECT_FALSE(up().btnUpgradeMax->interactable);
+}
+
+}  // namespace
+}  // namespace game
