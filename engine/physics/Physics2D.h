@@ -9,8 +9,9 @@
 // set; a driven body with a velocity moves and writes its pose back). Simulated bodies (`driven` = false,
 // Dynamic: scattering coins, a falling wreck) are moved by Box2D and write their world pose back to the node
 // after the step; moving their node by hand teleports them. Static and Kinematic bodies follow their node
-// like driven ones. Box2D reports contacts only when one of the two bodies is dynamic, which the driven
-// mapping guarantees. Two colliders without a body (both static) never touch.
+// like driven ones (a Kinematic one with a velocity moves and writes back too). Box2D reports contacts only
+// when one of the two bodies is dynamic, which the driven mapping guarantees; so two colliders without a body
+// (both static) never touch, nor do Kinematic bodies with each other or with static ones.
 //
 // Response. A solid contact pushes only simulated bodies: a driven body acts like a wall of infinite mass (a
 // coin bounces off the ship, the ship stays where the game put it); between two non-simulated bodies solid
@@ -122,8 +123,8 @@ class Collider2D : public Behaviour<Collider2D> {
     // The node of the body this collider belongs to, or its own node when it has none.
     Node& BodyNode() const;
     Body2D* AttachedBody() const;
-    // After changing shape, points, friction, bounciness or density at run time (offset, size, radius and the
-    // node's scale are followed without it).
+    // After changing points, friction, bounciness or density at run time (shape, offset, size, radius,
+    // trigger mode, the node's layer and scale are followed without it).
     void Rebuild();
 
     struct Impl;

@@ -142,11 +142,18 @@ b2Shape& MakeShape(const Collider2D& c, const ColliderPlacement& p, b2CircleShap
 
 void WarnPolygon(const Collider2D& c) {
     if (c.shape != ShapeType::Polygon) return;
-    if (c.points.size() > b2_maxPolygonVertices)
-        Log::Warning("Collider2D on '" + c.node().Path() +
-                     "': more than 8 polygon points, the rest are ignored");
-    else if (c.points.size() < 3)
-        Log::Warning("Collider2D on '" + c.node().Path() + "': a polygon needs at least 3 points");
+    const std::string where = "Collider2D on '" + c.node().Path() + "': ";
+    if (c.points.size() > b2_maxPolygonVertices) {
+        Log::Warning(where + "more than 8 polygon points, the rest are ignored");
+    } else if (c.points.size() < 3) {
+        Log::Warning(where + "a polygon needs at least 3 points; a speck stands in for it");
+    } else {
+        std::array<Vec2, b2_maxPolygonVertices> pts{};
+        std::copy(c.points.begin(), c.points.end(), pts.begin());
+        std::array<b2Vec2, b2_maxPolygonVertices> hull{};
+        if (Hull(pts, static_cast<int>(c.points.size()), hull) == 0)
+            Log::Warning(where + "the polygon points enclose no area; a speck stands in for it");
+    }
 }
 
 }  // namespace
@@ -665,7 +672,8 @@ void PhysicsWorld::WriteBack(Body2D& b) {
     b2Body& body = *im.body;
     if (im.simulated) {
         if (!body.IsAwake()) return;
-    } else if (b.type == BodyType::Static || (im.velocity.SqrLength() == 0 && im.angularVelocity == 0)) {
+    } else if (im.appliedType == BodyType::Static ||
+               (im.velocity.SqrLength() == 0 && im.angularVelocity == 0)) {
         return;
     }
     Node& n = b.node();

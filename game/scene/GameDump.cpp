@@ -19,6 +19,7 @@
 #include "game/meta/PanelShop.h"
 #include "game/meta/SelectLevelManager.h"
 #include "game/player/Item.h"
+#include "game/player/BulletManager.h"
 #include "game/player/PlayerController.h"
 #include "game/scene/GameScene.h"
 
@@ -73,7 +74,7 @@ void DumpSession(nlohmann::json& out) {
     counts["enemies"] = CountActive<Enemy>();
     counts["meteors"] = 0;
     counts["items"] = CountActive<Item>();
-    counts["projectiles"] = 0;
+    counts["projectiles"] = BulletManager::Instance ? BulletManager::Instance->CountActive() : 0;
     counts["boss"] = 0;
 
     const GameManager* gm = GameManager::Instance;

@@ -9,6 +9,7 @@
 #include "game/gameplay/GamePlayManager.h"
 #include "game/levels/LoadMap.h"
 #include "game/meta/GameData.h"
+#include "game/player/BulletManager.h"
 #include "game/player/PlayerController.h"
 
 namespace game {
@@ -27,6 +28,7 @@ void ResetGameStatics() {
     GameData::Instance = nullptr;
     PlayerController::Instance = nullptr;
     PlayerController::isDie = false;
+    BulletManager::Instance = nullptr;
     EnemyManager::Instance = nullptr;
     EffectPool::Instance = nullptr;
     EffectPool::Pool = nullptr;

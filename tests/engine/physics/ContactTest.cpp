@@ -140,11 +140,15 @@ TEST_F(ContactTest, EachBeginReachesBothSidesOnceWithTheOtherCollider) {
     };
     for (const ContactCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Scene scene;
-        Build(c.build);
-        if (c.then) c.then();
-        Frames(c.frames);
-        for (auto& [path, log] : c.heard) EXPECT_EQ(Events(path), log) << path;
+        {
+            Scene scene;
+            Build(c.build);
+            if (c.then) c.then();
+            Frames(c.frames);
+            for (auto& [path, log] : c.heard) EXPECT_EQ(Events(path), log) << path;
+        }
+        EXPECT_EQ(Physics2D::BodyCount(), 0) << "a scene takes its bodies with it";
+        EXPECT_EQ(Physics2D::ColliderCount(), 0);
     }
 }
 
@@ -260,6 +264,24 @@ TEST_F(ContactTest, SwitchedOffCollidersMissContactsAndBeginAgainWhenBack) {
     hit.SetActive(true);
     Frames(3);
     EXPECT_EQ(Events("Enemy/Hit"), "T:Bullet T:Bullet T:Bullet");
+}
+
+TEST_F(ContactTest, ABulletPlacedStraightIntoAnEnemyHitsInThatVeryStep) {
+    // Both have been still long enough to rest between steps; the pair is new and must still be tested at
+    // once.
+    Node& bullet = At(Root("Bullet"), {0, -5});
+    Node& enemy = At(Root("Enemy"), {0, 0});
+    Build([&] {
+        Driven(bullet);
+        Box(bullet, {0.1f, 0.3f}, true);
+        Listen(bullet);
+        Driven(enemy);
+        Box(enemy, {0.6f, 0.6f});
+    });
+    Frames(30, Time::kPhysicsStep);
+    bullet.SetLocalPosition({0, 0.1f, 0});
+    Frame(Time::kPhysicsStep);
+    EXPECT_EQ(Events("Bullet"), "T:Enemy");
 }
 
 TEST_F(ContactTest, AContactSwitchedOffByAnEarlierOneIsSkipped) {

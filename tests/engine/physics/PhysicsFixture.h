@@ -43,10 +43,13 @@ class Mover : public Behaviour<Mover> {
 class PhysicsFixture : public EngineFixture {
   protected:
     PhysicsFixture() {
-        Physics2D::SetGravity({0, -9.81f});
+        Physics2D::Reset();
         FrameLoop::AddSystem(physics_);
     }
-    ~PhysicsFixture() override { FrameLoop::RemoveSystem(physics_); }
+    ~PhysicsFixture() override {
+        FrameLoop::RemoveSystem(physics_);
+        Physics2D::Reset();
+    }
 
     // Designer-style set-up: components are created when the block ends, with the values written before.
     template <class Fn>

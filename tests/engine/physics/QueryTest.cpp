@@ -11,7 +11,8 @@ class QueryTest : public PhysicsFixture {
   protected:
     // A: box on layer 1 without a body. B: trigger circle on layer 2 with a hand-moved body, drawn after A.
     // Enemy: one body, two child colliders on layer 3. Bar: a thin bar turned 45 degrees on layer 4.
-    // Hidden (inactive) and Off (disabled) sit on A and must never be found.
+    // Hidden (inactive) and Off (disabled) sit on A and must never be found. Tri: a right triangle on
+    // layer 5.
     void SetUp() override {
         Node& a = At(Root("A"), {0, 0});
         Node& b = At(Root("B"), {0.3f, 0});
@@ -21,6 +22,7 @@ class QueryTest : public PhysicsFixture {
         Node& bar = At(Root("Bar"), {0, 4}, 45);
         Node& hidden = At(Root("Hidden"), {0, 0});
         Node& off = At(Root("Off"), {0, 0});
+        Node& tri = At(Root("Tri"), {-5, 0});
         a.SetLayer(1);
         b.SetLayer(2);
         left.SetLayer(3);
@@ -28,6 +30,7 @@ class QueryTest : public PhysicsFixture {
         bar.SetLayer(4);
         hidden.SetLayer(1);
         off.SetLayer(1);
+        tri.SetLayer(5);
         Build([&] {
             Box(a, {1, 1});
             Driven(b);
@@ -38,6 +41,9 @@ class QueryTest : public PhysicsFixture {
             Box(bar, {4, 0.2f});
             Box(hidden, {1, 1});
             Box(off, {1, 1});
+            auto& t = tri.AddComponent<Collider2D>();
+            t.shape = ShapeType::Polygon;
+            t.points = {{0, 0}, {1, 0}, {0, 1}};
         });
         hidden.SetActive(false);
         off.GetComponent<Collider2D>()->SetEnabled(false);
@@ -118,7 +124,7 @@ TEST_F(QueryTest, BoxFindsEveryColliderItOverlapsInTreeOrder) {
         {{5, 0}, {0.2f, 0.2f}, 0, kAllLayers, ""},                      // in the gap between them
         {{5, 0}, {0.2f, 3}, 90, kAllLayers, "Enemy/Left Enemy/Right"},  // turned to lie across both
         {{0, 0}, {20, 20}, 0, LayerBit(1) | LayerBit(2), "A B"},
-        {{0, 0}, {20, 20}, 0, kAllLayers, "A B Enemy/Left Enemy/Right Bar"},
+        {{0, 0}, {20, 20}, 0, kAllLayers, "A B Enemy/Left Enemy/Right Bar Tri"},
         // A long thin box beside the bar: along it, it misses; across it, it reaches the bar.
         {{1.3f, 4.7f}, {1, 0.1f}, 45, LayerBit(4), ""},
         {{1.3f, 4.7f}, {1, 0.1f}, -45, LayerBit(4), "Bar"},
@@ -147,6 +153,20 @@ TEST_F(QueryTest, QueriesSeeNodesWhereTheGameJustPutThem) {
     std::vector<Collider2D*> out;
     Physics2D::OverlapBox({5, 0}, {3, 1}, 0, out);
     EXPECT_EQ(Names(out), "") << "an inactive enemy is not found";
+}
+
+TEST_F(QueryTest, APolygonWithoutAreaIsNamedAndStandsInAsASpeck) {
+    LogCapture log;
+    Node& n = At(Root("Flat"), {-8, 0});
+    Build([&] {
+        auto& c = n.AddComponent<Collider2D>();
+        c.shape = ShapeType::Polygon;
+        c.points = {{0, 0}, {1, 0}, {2, 0}};
+    });
+    EXPECT_EQ(log.Warnings(), 1);
+    EXPECT_TRUE(log.Contains("'Flat'")) << log.Text();
+    EXPECT_EQ(Name(Physics2D::OverlapPoint({-8, 0})), "Flat");
+    EXPECT_EQ(Name(Physics2D::OverlapPoint({-7, 0})), "-");
 }
 
 }  // namespace
