@@ -30,9 +30,12 @@ class SessionFixture : public GameFixture {
         GameFixture::SetUp();
         BeforeBuild();
         BuildGame();
-        engine::Node& shipNode = scene().CreateRoot("Ship");
-        ship_ = &shipNode.AddComponent<PlayerController>();
-        PlayerController::Instance = ship_;
+        // The scene's own ship when the composition root builds one, else a bare one of our own.
+        if (!PlayerController::Instance) {
+            engine::Node& shipNode = scene().CreateRoot("Ship");
+            PlayerController::Instance = &shipNode.AddComponent<PlayerController>();
+        }
+        ship_ = PlayerController::Instance;
         Frames(2);
     }
     // Runs before the scene is built (asset roots, preferences).
@@ -49,6 +52,8 @@ class SessionFixture : public GameFixture {
         gm().ChangeState(Scene::GAMEPLAY);
         Frames(kLoadingFrames + 1);
         if (!withLevel) GamePlayManager::state = StateGame::PLAY;
+        // Normal speed, as while a finger rests on the ship, so that game seconds are real seconds.
+        engine::Time::SetTimeScale(1);
     }
 
     // Messages of one log type from now on.
