@@ -35,7 +35,9 @@ TypeBullet HeldKind() {
     return GamePlayManager::Instance ? GamePlayManager::Instance->typeBullet : TypeBullet::Bullet1;
 }
 
-bool Playing() { return GamePlayManager::state == StateGame::PLAY; }
+bool Playing() {
+    return GamePlayManager::state == StateGame::PLAY;
+}
 
 bool LoadingShown() {
     const GamePlay* gp = GamePlay::Instance;
@@ -46,11 +48,16 @@ bool LoadingShown() {
 
 float PlayerController::FireInterval(TypeBullet kind) {
     switch (kind) {
-        case TypeBullet::Bullet1: return 0.12f;
-        case TypeBullet::Bullet2: return 0.144f;
-        case TypeBullet::Bullet3: return 0.096f;
-        case TypeBullet::Bullet4: return 0.24f;
-        default: return 0.48f;
+        case TypeBullet::Bullet1:
+            return 0.12f;
+        case TypeBullet::Bullet2:
+            return 0.144f;
+        case TypeBullet::Bullet3:
+            return 0.096f;
+        case TypeBullet::Bullet4:
+            return 0.24f;
+        default:
+            return 0.48f;
     }
 }
 
@@ -70,7 +77,9 @@ void PlayerController::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-void PlayerController::OnActivate() { StartSequence(Shield()); }
+void PlayerController::OnActivate() {
+    StartSequence(Shield());
+}
 
 // The ship waits for the loading screen to release it, with the game already in slow motion as after a lift.
 void PlayerController::OnFirstFrame() {
@@ -138,7 +147,9 @@ void PlayerController::SetBullet2() {
     InvokeRepeating("FireBullet", 0, FireInterval(kind), [this] { FireBullet(); });
 }
 
-void PlayerController::CancelMaxBullet() { isMaxBullet = false; }
+void PlayerController::CancelMaxBullet() {
+    isMaxBullet = false;
+}
 
 void PlayerController::FireBullet() {
     if (isDie || !Playing() || !BulletManager::Instance) return;
@@ -177,9 +188,13 @@ void PlayerController::SetButtonRocket(bool isShow) {
 // ---- Input
 // -------------------------------------------------------------------------------------------------
 
-void PlayerController::OnPointerPress(Vec2 worldPoint) { Press(worldPoint); }
+void PlayerController::OnPointerPress(Vec2 worldPoint) {
+    Press(worldPoint);
+}
 
-void PlayerController::OnPointerRelease(Vec2) { Release(); }
+void PlayerController::OnPointerRelease(Vec2) {
+    Release();
+}
 
 void PlayerController::Press(Vec2 p) {
     if (!Playing()) {
@@ -214,7 +229,8 @@ void PlayerController::SetPositionClamped(Vec3 p) {
     node().SetPosition({std::clamp(p.x, dMinX, dMaxX), std::clamp(p.y, dMinY, dMaxY), 0});
 }
 
-// The ship keeps the offset it had from the finger when the touch began, so a drag anywhere moves it without a jump.
+// The ship keeps the offset it had from the finger when the touch began, so a drag anywhere moves it without
+// a jump.
 void PlayerController::Steer() {
     using engine::TouchPhase;
     if (engine::Input::TouchCount() == 0) return;

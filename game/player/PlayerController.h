@@ -1,10 +1,11 @@
 #pragma once
-// The player's ship: follows the finger inside a fixed rectangle, fires its weapon on a timer, is shielded after
-// every activation, dies at the first unshielded hit, and hands out the screen bomb. Holding the finger on the ship
-// runs the game at normal speed; lifting it slows everything to 0.4 and shows the bomb and pause buttons.
+// The player's ship: follows the finger inside a fixed rectangle, fires its weapon on a timer, is shielded
+// after every activation, dies at the first unshielded hit, and hands out the screen bomb. Holding the finger
+// on the ship runs the game at normal speed; lifting it slows everything to 0.4 and shows the bomb and pause
+// buttons.
 //
-// On the desktop the mouse is the finger; W, A, S, D move the ship at a fixed speed inside the same rectangle and
-// holding space counts as a finger resting on the ship.
+// On the desktop the mouse is the finger; W, A, S, D move the ship at a fixed speed inside the same rectangle
+// and holding space counts as a finger resting on the ship.
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -34,15 +35,15 @@ class PlayerController : public engine::Behaviour<PlayerController>, public Ship
     static inline bool isDie = false;  // dead, or not yet released by the loading screen
     float dxDie = 0;
     float dyInit = -8.0f;
-    engine::Vec3 deltaPos{};  // from the finger to the ship, taken when a touch begins
-    engine::Node* goRocket = nullptr;   // bomb template
-    engine::Node* trContent = nullptr;  // parent of the bombs
-    engine::Node* trRocket = nullptr;   // where the bomb button goes
+    engine::Vec3 deltaPos{};              // from the finger to the ship, taken when a touch begins
+    engine::Node* goRocket = nullptr;     // bomb template
+    engine::Node* trContent = nullptr;    // parent of the bombs
+    engine::Node* trRocket = nullptr;     // where the bomb button goes
     std::vector<engine::Particles*> eff;  // played while the ship lives
     engine::Particles* effDie = nullptr;
     engine::Particles* effBullet = nullptr;  // played when a weapon pickup is collected
     bool isMaxBullet = false;
-    engine::Node* laser = nullptr;  // active only while the laser is the held weapon
+    engine::Node* laser = nullptr;          // active only while the laser is the held weapon
     engine::Particles* gunFlash = nullptr;  // one flash at the gun per volley
 
     // Keyboard steering, world units per second of real time (so slow motion does not slow the hand).

@@ -1,4 +1,5 @@
-// The ship with its guns, laser, particle gun and bomb, the projectile holders and templates, and the bomb button.
+// The ship with its guns, laser, particle gun and bomb, the projectile holders and templates, and the bomb
+// button.
 //
 // World layout (all under World/Player, shown only while the gameplay screen is):
 //   Ship            tag "Player", player layer, polygon collider, PlayerController
@@ -54,7 +55,9 @@ constexpr int kShieldOrder = 17;
 constexpr int kRocketOrder = 25;
 constexpr int kBlastOrder = 35;
 
-engine::SpriteRef Pic(const char* name) { return engine::Sprite::Load(std::string("sprites/game/") + name); }
+engine::SpriteRef Pic(const char* name) {
+    return engine::Sprite::Load(std::string("sprites/game/") + name);
+}
 
 // A particle emitter with the settings every effect here starts from: world-space sparks that fade out.
 Particles& Emitter(Node& n, const char* sprite, int order) {
@@ -79,7 +82,8 @@ Particles& Burst(Node& n, const char* sprite, int order, int count) {
 void ShotsIgnoreEachOther() {
     using engine::Physics2D;
     // Hundreds of player shots meet only enemies (and what the scene tags "BulletManager").
-    for (int other : {layers::kPlayerShot, layers::kPlayer, layers::kItem, layers::kEnemyShot, layers::kFloor})
+    for (int other :
+         {layers::kPlayerShot, layers::kPlayer, layers::kItem, layers::kEnemyShot, layers::kFloor})
         Physics2D::SetLayersCollide(layers::kPlayerShot, other, false);
 }
 
@@ -114,8 +118,8 @@ BulletManager& BuildProjectiles(GameSceneContext& ctx, Node& stage) {
     return manager;
 }
 
-// The bomb: the flying picture with its trail, the blast shown at detonation, and the small explosion copied onto
-// everything the blast hits.
+// The bomb: the flying picture with its trail, the blast shown at detonation, and the small explosion copied
+// onto everything the blast hits.
 Node& BuildRocketTemplate(GameSceneContext& ctx) {
     Node& fx = ctx.templates->CreateChild("RocketExplosion");
     Particles& boom = Burst(fx, "explosion_small", kBlastOrder, 3);
@@ -356,8 +360,8 @@ PlayerController& BuildShip(Node& stage) {
     auto& col = ship.AddComponent<engine::Collider2D>();
     col.shape = engine::ShapeType::Polygon;
     // The hull without the wing tips' last pixels: a graze of a wing tip is forgiven.
-    col.points = {{0, 0.45f}, {0.3f, 0.05f}, {0.42f, -0.22f}, {0.33f, -0.4f}, {-0.33f, -0.4f}, {-0.42f, -0.22f},
-                  {-0.3f, 0.05f}};
+    col.points = {{0, 0.45f},      {0.3f, 0.05f},    {0.42f, -0.22f}, {0.33f, -0.4f},
+                  {-0.33f, -0.4f}, {-0.42f, -0.22f}, {-0.3f, 0.05f}};
     PlayerController& pc = ship.AddComponent<PlayerController>();
 
     BuildEngine(ship, pc);
@@ -374,7 +378,8 @@ PlayerController& BuildShip(Node& stage) {
     return pc;
 }
 
-// The bomb button sits with the pause button, above the playfield and under the panels and the loading screen.
+// The bomb button sits with the pause button, above the playfield and under the panels and the loading
+// screen.
 void BuildButtons(GameSceneContext& ctx, PlayerController& pc) {
     Node& screen = *ctx.gameplayScreen;
     engine::UiButton& rocket = ui::Button(screen, "Rocket", "ui/icon_rocket", "", {0, 0}, {88, 88});

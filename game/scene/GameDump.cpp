@@ -18,8 +18,8 @@
 #include "game/levels/LoadMap.h"
 #include "game/meta/PanelShop.h"
 #include "game/meta/SelectLevelManager.h"
-#include "game/player/Item.h"
 #include "game/player/BulletManager.h"
+#include "game/player/Item.h"
 #include "game/player/PlayerController.h"
 #include "game/scene/GameScene.h"
 

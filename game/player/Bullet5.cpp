@@ -1,0 +1,36 @@
+#include "game/player/Bullet5.h"
+
+#include "engine/core/Messages.h"
+#include "game/core/GameConfig.h"
+#include "game/core/Messages.h"
+#include "game/core/SoundManager.h"
+#include "game/player/Damage.h"
+
+namespace game {
+
+namespace {
+constexpr int kHitSound = 7;
+}
+
+void Bullet5::OnCreate() {
+    emissionModule = effBullet;
+}
+
+void Bullet5::OnCloned(const engine::CloneMap& map) {
+    effBullet = map(effBullet);
+    emissionModule = map(emissionModule);
+}
+
+float Bullet5::GetDamage() {
+    const bool max = damage::MaxFire();
+    const auto level = static_cast<float>(damage::WeaponLevel());
+    if (emissionModule) emissionModule->SetEmissionRate(max ? 30.0f : 2 * level + 10);
+    return (max ? 6.0f : level / 10 + 5) * damage::ValuePower() * GameConfig2::TileDamBulletHang2;
+}
+
+void Bullet5::OnParticleHit(engine::Node& other) {
+    if (SoundManager::Instance) SoundManager::Instance->PlaySoundBulletPlayer(kHitSound);
+    engine::Send(other.parent(), &HitReceiver::OnHit, GetDamage());
+}
+
+}  // namespace game
