@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "game/core/Extensions.h"
 #include "game/core/GameManager.h"
 #include "game/gameplay/GamePlayManager.h"
@@ -151,6 +152,8 @@ class LevelRun : public GameFixture {
         gm.loadManager->maxDx = 2;
         gm.ChangeState(Scene::GAMEPLAY);
         Frames(3);
+        // The ship waits in slow motion for a finger; these tests play as if one rests on it.
+        engine::Time::SetTimeScale(1);
     }
     // Runs frames until `done` holds, at most `maxFrames`; true when it held.
     template <class F>

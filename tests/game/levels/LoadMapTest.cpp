@@ -206,7 +206,7 @@ TEST_F(LevelRun, UnplayableLevelsGoBackToTheLevelSelect) {
             EXPECT_EQ(log.Count("Map" + std::to_string(c.level)), 1) << c.level << " attempt " << attempt;
             EXPECT_EQ(log.Count(c.says), 1)
                 << (log.errors.empty() ? std::string("no message") : log.errors[0]);
-            EXPECT_NE(GamePlayManager::state, StateGame::PLAY);
+            EXPECT_EQ(LoadMap::infoMap, nullptr) << "no wave started";
         }
     }
 }
