@@ -83,6 +83,8 @@ void BuildCarousel(Node& home) {
     for (int i = 0; i <= 3; ++i)
         ui::Image(strip, "Page" + std::to_string(i), pictures[i % 3], {kPageStep * static_cast<float>(i), 0},
                   {560, 300});
+    // The dots sit on a dark pill so they read over the busy background.
+    ui::Image(home, "DotsBar", "ui/coin_bar", {0, -62}, {168, 46});
     Node& dots = ui::Rect(home, "Dots", {0, -62}, {160, 30});
     for (int i = 0; i < 3; ++i)
         ui::Image(dots, "Dot" + std::to_string(i), "ui/dot_off", {-44.0f + 44.0f * static_cast<float>(i), 0},
@@ -285,8 +287,8 @@ ItemShop& ShopItem(Node& grid, TypeBonus type, Vec2 at) {
     // The stock comes first among the item's texts: it is the button's label.
     shop.txtCount = &ui::Text(item, "txtCount", "x0", {34, 74}, {80, 40}, 30, ui::kWhite, TextAlign::Right);
     shop.txtCount->outlineWidth = 4;
-    ui::Image(item, "CoinIcon", "ui/coin", {-38, -70}, {34, 34});
-    shop.txtCoin = &ui::Text(item, "txtCoin", "0", {14, -70}, {86, 36}, 30, ui::kInk);
+    ui::Image(item, "CoinIcon", "ui/coin", {-38, -61}, {32, 32});
+    shop.txtCoin = &ui::Text(item, "txtCoin", "0", {14, -60}, {86, 36}, 30, ui::kInk);
     shop.txtCoin->outlineWidth = 0;
     return shop;
 }
@@ -400,7 +402,7 @@ void BuildShopScreen(GameSceneContext& ctx) {
 
     UpgradeRowParts power = UpgradeRow(panel, "Power", "POWER", "Every shot hits harder", "ui/bonus_Upgrade",
                                        "UpgradePower", 190);
-    UpgradeRowParts max = UpgradeRow(panel, "MaxPower", "MAX POWER", "Hits harder at full power",
+    UpgradeRowParts max = UpgradeRow(panel, "MaxPower", "MAX POWER", "Stronger at full power",
                                      "ui/bonus_BulletAll", "UpgradeMax", -190);
     up.btnUpgradePower = power.button;
     up.txtValuePower = power.value;
