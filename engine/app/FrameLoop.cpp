@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/extras/FrameEvents.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/flow/Sequence.h"
 #include "engine/flow/Timers.h"
 #include "engine/flow/Tween.h"
@@ -110,6 +111,7 @@ void FrameLoop::ResetServices() {
     Timers::Reset();
     Tweens::Reset();
     FrameEvents::Reset();
+    Physics2D::Reset();
     Time::Reset();
     L().accumulator = 0;
 }

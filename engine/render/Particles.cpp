@@ -124,6 +124,7 @@ void Particles::OnFrame() {
 void Particles::Collide() {
     std::vector<Collider2D*> found;
     rt_.hits.clear();
+    Physics2D::Batch batch;  // nothing moves between these queries: bring the world up to date once
     std::erase_if(rt_.live, [&](const Particle& p) {
         found.clear();
         Physics2D::OverlapPointAll(WorldPosition(p), found, collisionMask);

@@ -8,6 +8,7 @@
 #include "game/ads/ManagerAds.h"
 #include "game/core/GameConfig.h"
 #include "game/core/GameManager.h"
+#include "game/core/Layers.h"
 #include "game/core/SoundManager.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/HomeManager.h"
@@ -24,6 +25,15 @@ engine::AudioClipRef Clip(const char* name) { return engine::AudioClip::Load(std
 
 void BuildShell(GameSceneContext& ctx) {
     engine::Scene& s = ctx.scene;
+    // Pairs that never need contacts: the broad phase skips them (hundreds of shots fly at once).
+    using engine::Physics2D;
+    Physics2D::SetLayersCollide(layers::kPlayerShot, layers::kPlayerShot, false);
+    Physics2D::SetLayersCollide(layers::kPlayerShot, layers::kItem, false);
+    Physics2D::SetLayersCollide(layers::kPlayerShot, layers::kFloor, false);
+    Physics2D::SetLayersCollide(layers::kEnemy, layers::kEnemy, false);
+    Physics2D::SetLayersCollide(layers::kEnemy, layers::kItem, false);
+    Physics2D::SetLayersCollide(layers::kEnemy, layers::kFloor, false);
+    Physics2D::SetLayersCollide(layers::kItem, layers::kItem, false);
     auto& cam = s.CreateRoot("Main Camera").AddComponent<engine::Camera>();
     cam.background = {0.02f, 0.02f, 0.07f, 1};
 
