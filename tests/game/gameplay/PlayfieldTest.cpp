@@ -38,6 +38,7 @@ TEST_F(Playfield, MarkersWaitForTheLoadingScreenThenBlinkFiveTimesAndHide) {
     EXPECT_TRUE(Marker(field().trnsUnSafe, 0).enabled) << "no blinking under the loading screen";
     Frames(kLoadingFrames + 1 - 120);
     ASSERT_FALSE(Shown(loading()));
+    engine::Time::SetTimeScale(1);  // a finger on the ship: game seconds are real seconds
     // On for 0.3 s, off for 0.3 s, five times.
     std::vector<bool> seen;
     for (int step = 0; step < 10; ++step) {
@@ -70,6 +71,7 @@ TEST_F(Playfield, WaveBannerReadsWaveOfCountAndClearsThreeSecondsAfterLoading) {
     EXPECT_TRUE(field().txtInfo->enabled);
     EXPECT_EQ(field().txtInfo->text, "WAVE 2/5:");
     Frames(kLoadingFrames + 1);
+    engine::Time::SetTimeScale(1);
     Seconds(2.9f);
     EXPECT_EQ(field().txtInfo->text, "WAVE 2/5:");
     Seconds(0.2f);
