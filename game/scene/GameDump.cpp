@@ -51,6 +51,9 @@ void DumpSession(nlohmann::json& out) {
     hud["mana"] = gpm ? gpm->mana : 0;
     hud["score"] = gpm ? gpm->score : 0;
     hud["map"] = gpm ? gpm->map : 0;
+    // The wave banner as the player sees it ("WAVE 2/5:"), empty once it has cleared or while it is hidden.
+    const GamePlay* field = GamePlay::Instance;
+    hud["wave"] = field && field->txtInfo && field->txtInfo->enabled ? field->txtInfo->text : std::string();
     out["weapon"] = std::string(Name(gpm ? gpm->typeBullet : TypeBullet::Bullet1));
     const PlayerController* ship = PlayerController::Instance;
     out["maxFire"] = ship ? ship->isMaxBullet : false;
