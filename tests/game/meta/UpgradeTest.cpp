@@ -78,6 +78,19 @@ TEST_F(Upgrades, BuyingRaisesTheLevelAndSpendsTheLoadedPrice) {
     EXPECT_EQ(coinLabel->text, std::to_string(1000 - price)) << "the shop's coin label follows the purchase";
 }
 
+TEST_F(Upgrades, TwoQuickPressesBuyOnlyWhatTheBalancePays) {
+    OpenShop();
+    const int price = data().pricePower[1];
+    gm().ChangeCoin(price + 10);
+    OpenShop();
+    ASSERT_TRUE(up().btnUpgradePower->interactable);
+    up().btnUpgradePower->Click();
+    up().btnUpgradePower->Click();  // within the 0.2 s press animation of the first
+    Seconds(0.3f);
+    EXPECT_EQ(Prefs::GetInt(prefkeys::kPower), 2);
+    EXPECT_EQ(gm().coin, 10);
+}
+
 TEST_F(Upgrades, TheLastPurchaseClearsTheLabelsAndTheButtonStaysOff) {
     Prefs::SetInt(prefkeys::kPower, 9);
     gm().ChangeCoin(100000);
