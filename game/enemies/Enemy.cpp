@@ -1,10 +1,7 @@
 #include "game/enemies/Enemy.h"
 
-#include <vector>
-
 #include "engine/core/Random.h"
 #include "engine/flow/Tween.h"
-#include "engine/physics/Physics2D.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/Extensions.h"
 #include "game/core/SoundManager.h"
@@ -53,22 +50,11 @@ void Enemy::OnActivate() {
     isMove = false;
     isDie = false;
     if (Eff) Eff->node().SetLocalPosition({0, 0, 0});
-    SetBodySolid(true);
 }
 
 void Enemy::OnDeactivate() {
     StopAllSequences();
     engine::Tweens::Kill(node());
-}
-
-void Enemy::SetBodySolid(bool solid) {
-    std::vector<engine::Collider2D*> colliders;
-    node().GetComponentsInChildren(colliders, true);
-    for (engine::Collider2D* c : colliders) {
-        // Only the body colliders tagged "Enemy": a template's own triggers stay as the designer set them.
-        if (!c->node().CompareTag("Enemy")) continue;
-        if (c->isTrigger == solid) c->SetTrigger(!solid);
-    }
 }
 
 // ---- Entries
@@ -191,7 +177,6 @@ void Enemy::OnHit(float prDame) {
         if (Item* bonus = director->InstanceItem({TypeItem::BonusBullet})) bonus->Init(pos, idBonus);
     Health = 0;
     isDie = true;
-    SetBodySolid(false);
     if (EffectPool::Instance) EffectPool::Instance->SpawnEnemyDieEffect(pos);
     StartSequence(Disable());
     if (!director) return;

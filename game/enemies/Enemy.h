@@ -62,8 +62,6 @@ class Enemy : public engine::Behaviour<Enemy>,
     engine::Sequence Load1(GridInit param);
     engine::Sequence Load2(std::string namePath, InfoEnemy info, float speed, bool rotation);
     engine::Sequence Disable();
-    // The body colliders give way while the enemy bursts, so its drops leave it freely.
-    void SetBodySolid(bool solid);
 };
 
 }  // namespace game

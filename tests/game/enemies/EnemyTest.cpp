@@ -87,6 +87,7 @@ TEST_F(EnemyTest, ADiveStartsOnlyFromTheFormationInPlay) {
     };
     PlayerController& ship = scene().CreateRoot("RealShip").AddComponent<PlayerController>();
     PlayerController::Instance = &ship;
+    Frames(1);  // the ship's first frame (which slows the game down) is behind us
     for (const DiveCase& c : cases) {
         SCOPED_TRACE(c.what);
         ClearField();
@@ -103,8 +104,10 @@ TEST_F(EnemyTest, ADiveStartsOnlyFromTheFormationInPlay) {
         }
         EXPECT_TRUE(e.isMove);
         GamePlayManager::state = StateGame::PLAY;
-        // Up, down at the ship, back to the slot: at most 1 + 3 + 1 + 1 seconds.
+        // Up, down at the ship, back to the slot: at most 1 + 3 + 1 + 1 seconds of game time (the ship may
+        // have slowed the game down).
         ship.node().SetPosition({0, -4, 0});
+        engine::Time::SetTimeScale(1);
         Seconds(6.1f);
         EXPECT_FALSE(e.isMove);
         EXPECT_NEAR(e.node().localPosition().x, before.x, 1e-4);
