@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/flow/Tween.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/render/SpriteView.h"
 #include "game/core/Types.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/player/PlayerController.h"
@@ -261,6 +262,29 @@ TEST_F(LevelRun, SwayReplacesTheRunningOneOnRestart) {
     loader().ResetData();
     loader().Init();
     EXPECT_EQ(engine::Tweens::Kill(root), 1) << "one sway on the formation";
+}
+
+TEST_F(LevelRun, EachLevelPicksOneSkyThatScrollsSlowly) {
+    WriteLevel(909, Level({GridWave(J::array({Slot(1, 0)}))}));
+    engine::Node& sky = *loader().trnBg;
+    ASSERT_GT(sky.childCount(), 0);
+    ASSERT_EQ(loader().matsBg.size(), 4u);
+    std::set<const engine::Material*> looks;
+    for (int run = 0; run < 8; ++run) {
+        StartLevel(909);
+        const engine::MaterialRef& mat = sky.child(0).GetComponent<engine::QuadView>()->material;
+        EXPECT_NE(std::find(loader().matsBg.begin(), loader().matsBg.end(), mat), loader().matsBg.end());
+        for (const auto& quad : sky.children())
+            EXPECT_EQ(quad->GetComponent<engine::QuadView>()->material, mat);
+        ASSERT_TRUE(mat->texture && mat->texture->valid()) << mat->texture->logicalPath();
+        looks.insert(mat.get());
+        const float before = mat->offset.y;
+        Seconds(1);
+        EXPECT_NEAR(mat->offset.y - before, 0.02f, 1e-3f) << "a fiftieth of the picture a second";
+        GameManager::Instance->ChangeState(Scene::SELECTLEVEL);
+        Frames(1);
+    }
+    EXPECT_GE(looks.size(), 2u);
 }
 
 // ---- Without the game: the reuse rule and the bonus draw
