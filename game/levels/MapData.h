@@ -9,46 +9,10 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/core/Types.h"
 
 namespace game {
 
-// ---- Shared enumerations: to move to game/core with the other game-wide enums. ----
-// The integer values are stored in level assets and must never be renumbered.
-enum class TypeEnemy : int32_t {
-    Enemy1 = 0,
-    Enemy2 = 1,
-    Enemy3 = 2,
-    Enemy4 = 3,
-    Enemy5 = 4,
-    Enemy6 = 5,
-    Enemy7 = 6,
-    Enemy8 = 7,
-    Enemy9 = 8,
-    Enemy10 = 9,
-    Enemy11 = 10,
-    ThienThach1 = 11,  // the three meteor kinds
-    ThienThach2 = 12,
-    ThienThach3 = 13,
-    Enemy12 = 14,  // fires homing missiles
-    Enemy13 = 15,
-    Enemy14 = 16,
-    Enemy15 = 17,
-    Enemy16 = 18,
-    Enemy17 = 19,
-    Enemy18 = 20,
-};
-
-// A level without a boss stores -1 where a boss index is kept.
-enum class TypeBoss : int32_t {
-    Boss1 = 0,
-    Boss2 = 1,
-    Boss3 = 2,
-    Boss4 = 3,
-    Boss5 = 4,
-    Boss6 = 5,
-    Boss7 = 6,
-};
-// ---- End of the shared enumerations. ----
 
 // One enemy slot of a wave.
 struct InfoEnemy {
