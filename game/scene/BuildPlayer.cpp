@@ -1,7 +1,7 @@
 // The ship with its guns, laser, particle gun and bomb, the projectile holders and templates, and the bomb
 // button.
 //
-// World layout (all under World/Player, shown only while the gameplay screen is):
+// World layout (all under World/Player, shown only while the gameplay screen is; see PlayerStage.h):
 //   Ship            tag "Player", player layer, polygon collider, PlayerController
 //     Gun           arrGun1[0], with the muzzle flash
 //     Flame, Sparks the engine (eff)
@@ -14,6 +14,7 @@
 //   BulletManager   holder of the Bullet projectiles
 //   Bullet4Manager  holder of the Bullet4 projectiles
 //   Rockets         trContent: bombs in flight and their explosions
+//   Gate            puts the stage away once the ship has taken its slot
 #include <string>
 
 #include "engine/physics/Physics2D.h"
@@ -397,7 +398,6 @@ void BuildButtons(GameSceneContext& ctx, PlayerController& pc) {
 void BuildPlayer(GameSceneContext& ctx) {
     ShotsIgnoreEachOther();
     Node& stage = ctx.world->CreateChild("Player");
-    stage.SetActive(false);
     ctx.gameplayScreen->AddComponent<PlayerStage>().stage = &stage;
 
     BuildProjectiles(ctx, stage);
@@ -408,6 +408,7 @@ void BuildPlayer(GameSceneContext& ctx) {
     pc.trContent = &rockets;
     BuildButtons(ctx, pc);
     ctx.ship = &pc.node();
+    stage.CreateChild("Gate").AddComponent<PlayerStageGate>().screen = ctx.gameplayScreen;
 }
 
 }  // namespace game

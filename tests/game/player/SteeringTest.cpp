@@ -1,0 +1,185 @@
+// Steering the ship with the finger and the keys, and the switch between normal speed and slow motion that
+// the finger on the ship makes, with the bomb and pause buttons.
+#include <string>
+
+#include "engine/flow/Tween.h"
+#include "engine/ui/Ui.h"
+#include "tests/game/player/PlayerFixture.h"
+
+namespace game {
+namespace {
+
+using engine::Vec2;
+using testing::PlayerFixture;
+
+class Steering : public PlayerFixture {
+  protected:
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        HoldFire();
+    }
+    Vec2 Ship() { return shipPos().xy(); }
+    bool Shown(const engine::UiButton* b) { return b && b->node().activeInHierarchy(); }
+};
+
+TEST_F(Steering, ADragNeverCarriesTheShipOutOfItsRectangle) {
+    struct Case {
+        const char* edge;
+        Vec2 by;     // how far the finger moves
+        Vec2 where;  // where the ship ends
+    } cases[] = {
+        {"right", {9, 0}, {3.5f, -4}},     {"left", {-9, 0}, {-3.5f, -4}},
+        {"top", {0, 14}, {0, 5.5f}},       {"bottom", {0, -3}, {0, -5.0f}},
+        {"corner", {9, 14}, {3.5f, 5.5f}}, {"other corner", {-9, -9}, {-3.5f, -5}},
+    };
+    for (const Case& c : cases) {
+        ship().node().SetPosition({0, -4, 0});
+        const Vec2 finger{1.5f, 2.0f};  // away from the ship and its buttons
+        TouchDown(finger);
+        // In steps, as a finger moves, so every frame's position is checked against the rectangle.
+        for (int i = 1; i <= 10; ++i) {
+            TouchMove(finger + c.by * (static_cast<float>(i) / 10));
+            const Vec2 p = Ship();
+            EXPECT_TRUE(p.x >= -3.5f && p.x <= 3.5f && p.y >= -5.0f && p.y <= 5.5f)
+                << c.edge << " step " << i;
+        }
+        EXPECT_NEAR(Ship().x, c.where.x, 1e-4f) << c.edge;
+        EXPECT_NEAR(Ship().y, c.where.y, 1e-4f) << c.edge;
+        TouchUp();
+    }
+}
+
+TEST_F(Steering, ADragFarFromTheShipMovesItByTheFingersWayWithoutAJump) {
+    ship().node().SetPosition({-1, -3, 0});
+    TouchDown({2.5f, 4});
+    EXPECT_NEAR(Ship().x, -1, 1e-4f);
+    EXPECT_NEAR(Ship().y, -3, 1e-4f);
+    TouchMove({2.5f + 0.6f, 4 - 0.4f});
+    EXPECT_NEAR(Ship().x, -0.4f, 1e-3f);
+    EXPECT_NEAR(Ship().y, -3.4f, 1e-3f);
+    TouchMove({2.5f + 1.0f, 4 + 0.5f});
+    EXPECT_NEAR(Ship().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(Ship().y, -2.5f, 1e-3f);
+    TouchUp();
+    // Outside PLAY the finger does nothing.
+    GamePlayManager::state = StateGame::PAUSE;
+    TouchDown({0, 0});
+    TouchMove({1, 1});
+    EXPECT_NEAR(Ship().x, 0.0f, 1e-3f);
+    TouchUp();
+}
+
+TEST_F(Steering, LiftingTheFingerSlowsTheGameAndPressingTheShipRestoresIt) {
+    session().rocket = 1;
+    const Vec2 onShip = Ship();
+    TouchDown(onShip);
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1);
+    EXPECT_FALSE(Shown(ship().btnRocket));
+    EXPECT_FALSE(Shown(ship().btnPause));
+    TouchMove(onShip + Vec2{0.5f, 0.5f});
+    TouchUp();
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.4f);
+    ASSERT_TRUE(Shown(ship().btnRocket));
+    EXPECT_TRUE(Shown(ship().btnPause));
+    EXPECT_TRUE(ship().btnRocket->interactable);
+    // The bomb button stands on its marker below the ship.
+    const engine::Vec3 button = ship().btnRocket->node().position();
+    const engine::Vec3 marker = ship().trRocket->position();
+    EXPECT_NEAR(button.x, marker.x, 1e-4f);
+    EXPECT_NEAR(button.y, marker.y, 1e-4f);
+    EXPECT_LT(marker.y, Ship().y);
+
+    TouchDown(Ship());
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1);
+    EXPECT_FALSE(Shown(ship().btnRocket));
+    TouchUp();
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.4f);
+
+    // A press that does not land on the ship changes nothing.
+    TouchDown(Ship() + Vec2{2, 3});
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.4f);
+    TouchUp();
+}
+
+TEST_F(Steering, APressNearTheBombMarkerOrThePauseButtonIsForTheButton) {
+    ship().OnPointerRelease(Ship());
+    ASSERT_FLOAT_EQ(engine::Time::TimeScale(), 0.4f);
+    const Vec2 marker = ship().trRocket->position().xy();
+    const Vec2 pause = ship().btnPause->node().position().xy();
+    for (Vec2 p : {marker + Vec2{0.3f, 0.3f}, marker, pause + Vec2{-0.4f, 0}}) {
+        ship().OnPointerPress(p);
+        EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.4f);
+        EXPECT_TRUE(Shown(ship().btnPause));
+    }
+    ship().OnPointerPress(marker + Vec2{0, 0.6f});
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1);
+}
+
+TEST_F(Steering, APressKillsTheEntryGlide) {
+    ship().OnInit();
+    Frames(10);
+    ASSERT_TRUE(engine::Tweens::IsTweening(ship().node()));
+    const float y = Ship().y;
+    EXPECT_LT(y, -4);
+    ship().OnPointerPress(Ship());
+    Frames(10);
+    EXPECT_FALSE(engine::Tweens::IsTweening(ship().node()));
+    EXPECT_FLOAT_EQ(Ship().y, y);
+}
+
+TEST_F(Steering, WithoutBombsTheButtonShowsButDoesNothing) {
+    session().rocket = 0;
+    ship().OnPointerRelease(Ship());
+    ASSERT_TRUE(Shown(ship().btnRocket));
+    EXPECT_FALSE(ship().btnRocket->interactable);
+    const int children = ship().trContent->childCount();
+    ship().ClickRocket();
+    EXPECT_EQ(ship().trContent->childCount(), children);
+    EXPECT_EQ(session().rocket, 0);
+}
+
+TEST_F(Steering, TheKeysMoveTheShipAtAFixedSpeedInsideTheSameRectangle) {
+    struct Case {
+        engine::Key key;
+        Vec2 dir;
+    } cases[] = {{engine::Key::D, {1, 0}},
+                 {engine::Key::A, {-1, 0}},
+                 {engine::Key::W, {0, 1}},
+                 {engine::Key::S, {0, -1}}};
+    for (float scale : {1.0f, 0.4f}) {
+        for (const Case& c : cases) {
+            ship().node().SetPosition({0, 0, 0});
+            engine::Time::SetTimeScale(scale);
+            engine::Input::FeedKeyDown(c.key);
+            Frames(30);  // held for 30 frames: half a second of real time
+            engine::Input::FeedKeyUp(c.key);
+            Frames(1);
+            const Vec2 moved = Ship();
+            EXPECT_NEAR(moved.x, c.dir.x * 3.0f, 1e-3f) << scale;
+            EXPECT_NEAR(moved.y, c.dir.y * 3.0f, 1e-3f) << scale;
+        }
+    }
+    engine::Time::SetTimeScale(1);
+    ship().node().SetPosition({3, 5, 0});
+    engine::Input::FeedKeyDown(engine::Key::D);
+    engine::Input::FeedKeyDown(engine::Key::W);
+    Frames(60);
+    EXPECT_NEAR(Ship().x, 3.5f, 1e-4f);
+    EXPECT_NEAR(Ship().y, 5.5f, 1e-4f);
+}
+
+TEST_F(Steering, SpaceHeldIsAFingerOnTheShip) {
+    ship().OnPointerRelease(Ship());
+    ASSERT_FLOAT_EQ(engine::Time::TimeScale(), 0.4f);
+    engine::Input::FeedKeyDown(engine::Key::Space);
+    Frames(2);
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1);
+    EXPECT_FALSE(Shown(ship().btnPause));
+    engine::Input::FeedKeyUp(engine::Key::Space);
+    Frames(2);
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.4f);
+    EXPECT_TRUE(Shown(ship().btnPause));
+}
+
+}  // namespace
+}  // namespace game
