@@ -1,0 +1,98 @@
+// The enemy director over a long session. Every attack tick leaves one more dive tick behind and dive ticks
+// only ever replace themselves, so the pending dive ticks grow for as long as the director lives. This plays
+// the real scene: level 1 with its first formation in place, the game at normal speed, the ship kept out of
+// the fight (not released, so it neither fires nor is hit) so that the formation stays; then it times one
+// frame after the given minutes of play and reports how many dive ticks are pending.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/app/FrameLoop.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/flow/Timers.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/ui/Ui.h"
+#include "game/core/GameManager.h"
+#include "game/enemies/EnemyManager.h"
+#include "game/gameplay/GamePlayManager.h"
+#include "game/player/PlayerController.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/Statics.h"
+
+namespace {
+
+class Session {
+  public:
+    Session() {
+        engine::Log::SetStderr(false);
+        engine::FrameLoop::ResetServices();
+        engine::Random::Seed(7);
+        engine::Prefs::OpenInMemory();
+        engine::Assets::SetRoots({STARFLOCK_ASSETS_DIR, STARFLOCK_GENERATED_DIR});
+        engine::Audio::SetSilent(true);
+        engine::Platform::SetHeadless(true);
+        engine::Input::Reset();
+        engine::UiRouter::Reset();
+        game::ResetGameStatics();
+        scene_ = std::make_unique<engine::Scene>();
+        engine::FrameLoop::AddSystem(physics_);
+        engine::FrameLoop::AddSystem(input_);
+        game::RegisterScenes();
+        scene_->LoadNow("Game");
+        engine::FrameLoop::RunFrames(10);
+        game::GameManager::Instance->isEndless = true;
+        game::GameManager::Instance->level = 1;
+        game::GameManager::Instance->ChangeState(game::Scene::GAMEPLAY);
+    }
+    ~Session() {
+        engine::FrameLoop::RemoveSystem(input_);
+        engine::FrameLoop::RemoveSystem(physics_);
+        scene_.reset();
+        game::ResetGameStatics();
+        engine::FrameLoop::ResetServices();
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // One frame of play at normal speed with the ship held back.
+    void Frame() {
+        if (game::GamePlayManager::state == game::StateGame::PLAY) game::PlayerController::isDie = true;
+        engine::Time::SetTimeScale(1);
+        engine::FrameLoop::RunFrame();
+    }
+    void Play(double seconds) {
+        const int frames = static_cast<int>(seconds * 60);
+        for (int i = 0; i < frames; ++i) Frame();
+    }
+
+  private:
+    std::unique_ptr<engine::Scene> scene_;
+    engine::PhysicsSystem physics_;
+    engine::InputSystem input_;
+};
+
+void BM_FrameAfterMinutesOfPlay(benchmark::State& state) {
+    const double minutes = static_cast<double>(state.range(0));
+    Session session;
+    session.Play(minutes * 60);
+    const game::EnemyManager* director = game::EnemyManager::Instance;
+    if (!director || director->CountActiveEnemies() == 0) {
+        state.SkipWithError("no formation in play");
+        return;
+    }
+    for (auto _ : state) session.Frame();
+    state.counters["pendingDiveTicks"] = director->PendingDiveTicks();
+    state.counters["timers"] = engine::Timers::TotalPending();
+    state.counters["enemies"] = director->CountActiveEnemies();
+}
+BENCHMARK(BM_FrameAfterMinutesOfPlay)->Arg(1)->Arg(30)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
