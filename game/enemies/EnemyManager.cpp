@@ -201,17 +201,6 @@ bool EnemyManager::isEnableOnHit(Vec3 pos) {
     return pos.x > -3.6f && pos.x < 3.6f && pos.y > -6.4f && pos.y < 6.4f;
 }
 
-void EnemyManager::DisableHarmfulItems() {
-    std::vector<Item*> items;
-    node().GetComponentsInChildren(items);
-    for (Item* item : items) {
-        if (item->checkTypes({TypeItem::BonusBullet, TypeItem::DuiGa, TypeItem::Gold, TypeItem::Silver,
-                              TypeItem::ThitGa1, TypeItem::ThitGa2}))
-            continue;
-        Extensions::HideObject(item->node());
-    }
-}
-
 int EnemyManager::CountActiveEnemies() const {
     Node* root = FormationRoot();
     if (!root) return 0;

@@ -71,8 +71,6 @@ class EnemyManager : public engine::Behaviour<EnemyManager> {
 
     // The template of a pickup kind (nullptr for BulletSpace, which has none).
     Item* TemplateFor(TypeItem type) const;
-    // When a boss dies: eggs, droppings, enemy shots and hamburgers on screen go, coins and food stay.
-    void DisableHarmfulItems();
     // For the state dump and tests.
     int CountActiveEnemies() const;
     int CountActiveItems() const;
