@@ -195,7 +195,8 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
     RenderSystem render;
     int status = 0;
     {
-        PhysicsSystem physics;  // joins the frame loop while it lives
+        PhysicsSystem physics;  // leaves the frame loop when it goes
+        FrameLoop::AddSystem(physics);
         FrameLoop::AddSystem(input);
         FrameLoop::AddSystem(render);
         auto scene = std::make_unique<Scene>();
