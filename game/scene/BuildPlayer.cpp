@@ -293,12 +293,12 @@ void BuildParticleGun(Node& ship, PlayerController& pc) {
     Particles& p = Emitter(gunNode, "particle", kShotOrder);
     p.emissionRate = 12;  // the level-1 stream; hits retune it to the level
     p.direction = 90;
-    p.spread = 8;
+    p.spread = 10;
     p.speedMin = 10;
     p.speedMax = 12;
     p.lifetimeMin = p.lifetimeMax = 1.2f;
-    p.sizeStart = 0.24f;
-    p.sizeEnd = 0.16f;
+    p.sizeStart = 0.32f;
+    p.sizeEnd = 0.2f;
     p.colorEnd = {0.6f, 0.9f, 1, 0.6f};
     p.collision = true;
     p.collisionMask = engine::LayerBit(layers::kEnemy);
