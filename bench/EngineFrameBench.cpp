@@ -53,7 +53,7 @@ class Drone : public Behaviour<Drone> {
     void Begin(int i) {
         StartSequence(Patrol());
         // Spread the timers so that a frame sees a steady trickle, not all of them at once.
-        InvokeRepeating("Blink", 0.005f * static_cast<float>(i % 100), 0.25f, [this] { ++blinks; });
+        InvokeEvery("Blink", 0.005f * static_cast<float>(i % 100), 0.25f, [this] { ++blinks; });
         Vec3 p = node().localPosition();
         Tweens::LocalMove(node(), p + Vec3{0, 1, 0}, 0.5f + 0.001f * static_cast<float>(i % 200))
             .SetLoops(-1, LoopType::Yoyo)

@@ -22,7 +22,7 @@ void Component::StopAllSequences() { Sequencer::StopAll(*this); }
 void Component::Invoke(std::string_view name, float delay, std::function<void()> fn) {
     Timers::Start(*this, name, delay, -1.0f, std::move(fn));
 }
-void Component::InvokeRepeating(std::string_view name, float delay, float interval, std::function<void()> fn) {
+void Component::InvokeEvery(std::string_view name, float delay, float interval, std::function<void()> fn) {
     Timers::Start(*this, name, delay, interval, std::move(fn));
 }
 void Component::CancelInvoke(std::string_view name) { Timers::Cancel(*this, name); }

@@ -66,7 +66,7 @@ public:
 
     // Timers by name, on scaled time. They keep running while the node is inactive.
     void Invoke(std::string_view name, float delay, std::function<void()> fn);
-    void InvokeRepeating(std::string_view name, float delay, float interval, std::function<void()> fn);
+    void InvokeEvery(std::string_view name, float delay, float interval, std::function<void()> fn);
     void CancelInvoke(std::string_view name);
     void CancelInvoke();  // every timer of this component
     bool IsInvoking(std::string_view name) const;

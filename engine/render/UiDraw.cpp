@@ -93,15 +93,15 @@ void Painter::AddUiText(const UiParts& parts, const Affine& m) {
     const UiText& text = *parts.text;
     if (text.text.empty() || text.color.a <= 0) return;
     // Pixels per canvas unit along each of the node's axes.
-    float unitX = Len(m.Linear(1, 0)), unitY = Len(m.Linear(0, 1));
-    if (!(unitX > 0 && unitY > 0)) return;
+    float pxPerUnitX = Len(m.Linear(1, 0)), pxPerUnitY = Len(m.Linear(0, 1));
+    if (!(pxPerUnitX > 0 && pxPerUnitY > 0)) return;
     TextStyle st;
-    st.px = static_cast<int>(std::lround(std::clamp(text.fontSize * unitY, 0.0f, 4096.0f)));
+    st.px = static_cast<int>(std::lround(std::clamp(text.fontSize * pxPerUnitY, 0.0f, 4096.0f)));
     if (st.px < 1) return;
     st.bold = text.bold;
     st.rgb = Rgb(text.color);
     if (text.outlineWidth > 0 && text.outlineColor.a > 0) {
-        st.outlinePx = std::max(1, static_cast<int>(std::lround(std::min(text.outlineWidth * unitY, 64.0f))));
+        st.outlinePx = std::max(1, static_cast<int>(std::lround(std::min(text.outlineWidth * pxPerUnitY, 64.0f))));
         st.outlineArgb = (static_cast<uint32_t>(std::lround(Clamp01(text.outlineColor.a) * 255)) << 24) |
                          Rgb(text.outlineColor);
     }
@@ -109,14 +109,14 @@ void Painter::AddUiText(const UiParts& parts, const Affine& m) {
     if (parts.rect) {
         lo = parts.rect->Min();
         hi = parts.rect->Max();
-        st.wrapPx = static_cast<int>(std::lround(std::clamp((hi.x - lo.x) * unitX, 0.0f, 16384.0f)));
+        st.wrapPx = static_cast<int>(std::lround(std::clamp((hi.x - lo.x) * pxPerUnitX, 0.0f, 16384.0f)));
     }
     st.align = text.align == TextAlign::Left ? 0 : text.align == TextAlign::Right ? 2 : 1;
     const raster::Image* img = texts_->Get(text.text, st);
     if (!img) return;
 
     // The picture's size back in canvas units, placed by the alignment inside the rect.
-    float w = static_cast<float>(img->w) / unitX, h = static_cast<float>(img->h) / unitY;
+    float w = static_cast<float>(img->w) / pxPerUnitX, h = static_cast<float>(img->h) / pxPerUnitY;
     float x = text.align == TextAlign::Left    ? lo.x
               : text.align == TextAlign::Right ? hi.x - w
                                                : (lo.x + hi.x - w) * 0.5f;

@@ -144,7 +144,7 @@ void PlayerController::SetBullet2() {
         return;
     }
     if (gun) gun->SetActive(false);
-    InvokeRepeating("FireBullet", 0, FireInterval(kind), [this] { FireBullet(); });
+    InvokeEvery("FireBullet", 0, FireInterval(kind), [this] { FireBullet(); });
 }
 
 void PlayerController::CancelMaxBullet() {

@@ -113,7 +113,7 @@ double voiceSeconds(const Voice& voice, double gate);
 
 void renderVoice(const Voice& voice, const Trigger& trigger, Bus& bus);
 
-// Equal-power pan gains, normalised so that the centre is unity on both sides.
+// Equal-power pan gains, normalised so that the centre has a gain of one on both sides.
 void panGains(double pan, float& left, float& right);
 
 }  // namespace sfxsynth

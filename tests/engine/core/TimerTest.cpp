@@ -41,7 +41,7 @@ TEST_F(Timers_, OnceFiresOnceAfterItsDelay) {
 }
 
 TEST_F(Timers_, RepeatingFiresAtItsInterval) {
-    owner().InvokeRepeating("Spawn", 0.1f, 0.2f, [this] { ++calls; });
+    owner().InvokeEvery("Spawn", 0.1f, 0.2f, [this] { ++calls; });
     Frames(63);  // 1.05 s: at 0.1, 0.3, 0.5, 0.7 and 0.9
     EXPECT_EQ(calls, 5);
     EXPECT_TRUE(owner().IsInvoking("Spawn"));
@@ -69,7 +69,7 @@ TEST_F(Timers_, CancelByNameLeavesOtherNames) {
     EXPECT_EQ(other, 1);
 
     owner().Invoke("A", 0.1f, [this] { ++calls; });
-    owner().InvokeRepeating("B", 0.1f, 0.1f, [this] { ++calls; });
+    owner().InvokeEvery("B", 0.1f, 0.1f, [this] { ++calls; });
     owner().CancelInvoke();  // all of them
     Frames(30);
     EXPECT_EQ(calls, 1);
@@ -90,7 +90,7 @@ TEST_F(Timers_, StartingATimerCancelsNothing) {
 }
 
 TEST_F(Timers_, KeepRunningWhileTheNodeIsInactive) {
-    owner().InvokeRepeating("Tick", 0, 0.25f, [this] { ++calls; });
+    owner().InvokeEvery("Tick", 0, 0.25f, [this] { ++calls; });
     owner().node().SetActive(false);
     Frames(57);
     EXPECT_EQ(calls, 4);  // at 0, 0.25, 0.5 and 0.75
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, TimerScale,
 
 TEST_F(Timers_, CancelledFromItsOwnCallback) {
     Clock& c = owner();
-    c.InvokeRepeating("Once", 0.1f, 0.1f, [this, &c] {
+    c.InvokeEvery("Once", 0.1f, 0.1f, [this, &c] {
         ++calls;
         c.CancelInvoke("Once");
     });
@@ -137,7 +137,7 @@ TEST_F(Timers_, CancelledFromItsOwnCallback) {
 }
 
 TEST_F(Timers_, DestroyedComponentsTimersAreGone) {
-    owner().InvokeRepeating("Tick", 0.05f, 0.05f, [this] { ++calls; });
+    owner().InvokeEvery("Tick", 0.05f, 0.05f, [this] { ++calls; });
     owner().node().Destroy();
     Frame();
     EXPECT_EQ(Timers::TotalPending(), 0);

@@ -219,7 +219,7 @@ TEST_F(Ship, AKindPickedUpInMaximumFireWaitsForTheNextReArming) {
     EXPECT_FALSE(ship().laser->activeSelf());
     // ... and fires nothing, the held kind having no volleys.
     HoldFire();
-    ship().InvokeRepeating("FireBullet", 0, 0.12f, [this] { ship().FireBullet(); });
+    ship().InvokeEvery("FireBullet", 0, 0.12f, [this] { ship().FireBullet(); });
     Frames(10);
     EXPECT_EQ(manager().CountActive(), 0);
     Seconds(5.1f);
