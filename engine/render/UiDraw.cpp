@@ -112,7 +112,19 @@ void Painter::AddUiText(const UiParts& parts, const Affine& m) {
         st.wrapPx = static_cast<int>(std::lround(std::clamp((hi.x - lo.x) * pxPerUnitX, 0.0f, 16384.0f)));
     }
     st.align = text.align == TextAlign::Left ? 0 : text.align == TextAlign::Right ? 2 : 1;
-    const raster::Image* img = texts_->Get(text.text, st);
+    const raster::Image* img = nullptr;
+    if (text.fitWidth && st.wrapPx > 0) {
+        const int room = st.wrapPx;
+        st.wrapPx = 0;
+        img = texts_->Get(text.text, st);
+        // The picture is about proportional to the font size; a few steps settle the outline's share too.
+        for (int tries = 0; img && img->w > room && st.px > 1 && tries < 4; ++tries) {
+            st.px = std::max(1, std::min(st.px - 1, st.px * room / img->w));
+            img = texts_->Get(text.text, st);
+        }
+    } else {
+        img = texts_->Get(text.text, st);
+    }
     if (!img) return;
 
     // The picture's size back in canvas units, placed by the alignment inside the rect.

@@ -51,6 +51,9 @@ public:
     Color outlineColor{0, 0, 0, 0.85f};
     float outlineWidth = 0;  // canvas units; 0 for none
     bool raycastTarget = false;
+    // One line that shrinks to its rect's width instead of wrapping: a number that outgrows its plate stays
+    // one readable number rather than breaking between two digits.
+    bool fitWidth = false;
 
     UiText() = default;
     explicit UiText(std::string t, float size = 36) : text(std::move(t)), fontSize(size) {}

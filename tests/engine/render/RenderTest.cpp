@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -316,6 +317,38 @@ TEST_F(RenderTest, TextSitsInItsRectByItsAlignment) {
         ASSERT_GT(lit, 50);
         EXPECT_EQ(sx / lit < 270, c.left) << sx / lit;
         EXPECT_EQ(sy / lit < 480, c.top) << sy / lit;
+        n.Destroy();
+        Frame();
+    }
+}
+
+TEST_F(RenderTest, ANumberTooWideForItsRectShrinksToOneLineWhenAskedTo) {
+    struct Case {
+        bool fitWidth;
+        bool oneLine;
+    } cases[] = {{false, false}, {true, true}};
+    Node& canvas = Canvas();
+    for (auto& c : cases) {
+        // 200 x 60 canvas units about the middle: 150 x 45 pixels, too narrow for ten digits at 30 pixels.
+        Node& n = canvas.CreateChild("Coin");
+        n.AddComponent<UiRect>(Vec2{200, 60});
+        auto& t = n.AddComponent<UiText>("1234567890", 40);
+        t.color = {1, 1, 1, 1};
+        t.outlineWidth = 3;
+        t.fitWidth = c.fitWidth;
+        Picture p = Shot();
+        int top = 960, bottom = -1, left = 540, right = -1;
+        for (int y = 0; y < 960; ++y)
+            for (int x = 0; x < 540; ++x)
+                if (p.At(x, y).r > 200)
+                    top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x),
+                    right = std::max(right, x);
+        ASSERT_GE(bottom, top) << "the digits are drawn";
+        EXPECT_EQ(bottom - top < 45, c.oneLine) << "drawn from row " << top << " to " << bottom;
+        if (c.fitWidth) {
+            EXPECT_GE(left, 270 - 75);
+            EXPECT_LE(right, 270 + 75);
+        }
         n.Destroy();
         Frame();
     }
