@@ -51,7 +51,9 @@ void BuildPlayfield(GameSceneContext& ctx) {
 // One HUD counter: an icon and the bare number beside it.
 UiText& Counter(Node& hud, const char* name, const char* icon, Vec2 pos) {
     ui::Image(hud, std::string(name) + "Icon", icon, pos, {46, 46});
-    return ui::Text(hud, name, "0", {pos.x + 62, pos.y - 1}, {76, 46}, 32, ui::kWhite, TextAlign::Left);
+    UiText& t = ui::Text(hud, name, "0", {pos.x + 62, pos.y - 1}, {76, 46}, 32, ui::kWhite, TextAlign::Left);
+    t.fitWidth = true;
+    return t;
 }
 
 // The counters sit in one row of the top bar, two on each side of the score; the level number hangs in the
@@ -66,6 +68,7 @@ void BuildHud(GameSceneContext& ctx) {
     gpm.txtBullet = &Counter(hud, "Bullet", "ui/icon_weapon", {150, row});
     gpm.txtMana = &Counter(hud, "Mana", "ui/icon_mana", {252, row});
     gpm.txtScore = &ui::Text(hud, "Score", "Score: 0", {0, 604}, {250, 50}, 32, ui::kGold);
+    gpm.txtScore->fitWidth = true;
     gpm.txtMap = &ui::Text(hud, "Map", "Map: 1", {0, 558}, {160, 34}, 24, kSky);
     UiButton& pause = ui::Button(*ctx.gameplayScreen, "Pause", "ui/icon_pause", "", {300, 470}, {88, 88});
     pause.AddListener([&gpm, &pause] { gpm.ClickPause(pause); });
@@ -92,7 +95,9 @@ Node& Card(Node& screen, const char* name, const char* title, float frameY) {
 UiText& ResultRow(Node& panel, const char* name, const char* caption, float y, engine::Color valueColor) {
     ui::Text(panel, std::string(name) + "Caption", caption, {-120, y}, {220, 50}, 32, kMuted,
              TextAlign::Left);
-    return ui::Text(panel, name, "0", {120, y}, {220, 56}, 42, valueColor, TextAlign::Right);
+    UiText& value = ui::Text(panel, name, "0", {120, y}, {220, 56}, 42, valueColor, TextAlign::Right);
+    value.fitWidth = true;
+    return value;
 }
 
 void BuildPanelPause(GameSceneContext& ctx) {
@@ -124,6 +129,7 @@ void BuildPanelComplete(GameSceneContext& ctx) {
     ui::Image(panel, "CoinBar", "ui/coin_bar", {0, -50}, {260, 76});
     ui::Image(panel, "CoinIcon", "ui/coin", {-96, -50}, {60, 60});
     pc.txtCoin = &ui::Text(panel, "Coin", "0", {20, -50}, {170, 60}, 42, ui::kGold);
+    pc.txtCoin->fitWidth = true;
     UiButton& x2 = ui::Button(panel, "X2", "ui/button_green", "x2 COINS", {0, -165}, {340, 104}, 40);
     if (Node* label = x2.node().Find("Label")) label->SetLocalPosition({36, 4, 0});
     ui::Image(x2.node(), "Video", "ui/icon_video", {-118, 2}, {72, 72});
@@ -151,6 +157,7 @@ void BuildPanelGameOver(GameSceneContext& ctx, PanelGameOver*& out) {
     po.txtHighScore = &ResultRow(panel, "High", "BEST", 30, ui::kGold);
     // The coins of an endless run; the icon sits on the label's node so both hide together.
     UiText& coin = ui::Text(panel, "Coin", "0", {20, -50}, {170, 60}, 42, ui::kGold);
+    coin.fitWidth = true;
     ui::Image(coin.node(), "CoinIcon", "ui/coin", {-116, 0}, {60, 60});
     po.txtCoin = &coin;
     UiButton& cont = ui::Button(panel, "Continues", "ui/button_green", "CONTINUE", {0, -165}, {360, 110});

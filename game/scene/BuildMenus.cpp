@@ -49,6 +49,7 @@ UiText& CoinCounter(Node& parent) {
     ui::Image(parent, "CoinIcon", "ui/coin", {118, 586}, {62, 62});
     UiText& t = ui::Text(parent, "Coin", "0", {228, 582}, {150, 56}, 38, ui::kGold);
     t.outlineWidth = 4;
+    t.fitWidth = true;  // a long-hoarded balance stays on its bar
     return t;
 }
 
@@ -65,6 +66,7 @@ UiButton& TopBar(Node& screen, const char* title) {
 UiText& PriceLabel(Node& button, Vec2 size, float fontSize) {
     UiText& price = ui::Text(button, "Price", "0", {24, 4}, {size.x - 90, size.y - 10}, fontSize);
     price.outlineWidth = 4;
+    price.fitWidth = true;
     ui::Image(button, "CoinIcon", "ui/coin", {-size.x / 2 + 44, 2}, {48, 48});
     return price;
 }
@@ -287,9 +289,11 @@ ItemShop& ShopItem(Node& grid, TypeBonus type, Vec2 at) {
     // The stock comes first among the item's texts: it is the button's label.
     shop.txtCount = &ui::Text(item, "txtCount", "x0", {34, 74}, {80, 40}, 30, ui::kWhite, TextAlign::Right);
     shop.txtCount->outlineWidth = 4;
+    shop.txtCount->fitWidth = true;
     ui::Image(item, "CoinIcon", "ui/coin", {-38, -61}, {32, 32});
     shop.txtCoin = &ui::Text(item, "txtCoin", "0", {14, -60}, {86, 36}, 30, ui::kInk);
     shop.txtCoin->outlineWidth = 0;
+    shop.txtCoin->fitWidth = true;
     return shop;
 }
 
@@ -304,6 +308,7 @@ PopupBuy& BuildPopup(Node& panel) {
     popup.ButtonSub->AddListener([&popup] { popup.ButtonSubClick(); });
     ui::Image(node, "NumberBox", "ui/coin_bar", {82, 42}, {110, 70});
     popup.TxtNumber = &ui::Text(node, "TxtNumber", "0", {82, 40}, {100, 64}, 48);
+    popup.TxtNumber->fitWidth = true;
     popup.ButtonPlus = &ui::Button(node, "Plus", "ui/icon_plus", "", {194, 42}, {92, 92});
     popup.ButtonPlus->AddListener([&popup] { popup.ButtonPlusClick(); });
 
@@ -373,6 +378,7 @@ UpgradeRowParts UpgradeRow(Node& panel, const char* name, const char* title, con
     ui::Image(row, "Icon", icon, {-188, 40}, {124, 124});
     UiText& value = ui::Text(row, "Value", "", {-188, -72}, {170, 56}, 44, ui::kGold);
     value.outlineWidth = 4;
+    value.fitWidth = true;
     ui::Text(row, "Name", title, {84, 96}, {330, 56}, 42, ui::kWhite, TextAlign::Left).outlineWidth = 4;
     ui::Text(row, "Blurb", blurb, {84, 50}, {330, 36}, 24, kMuted, TextAlign::Left);
     Node& levels = ui::Rect(row, "Levels", {84, 0}, {330, 26});
