@@ -124,7 +124,7 @@ void BuildSettings(Node& home, HomeManager& hm) {
 void BuildHome(GameSceneContext& ctx) {
     Node& home = *ctx.homeScreen;
     HomeManager& hm = *ctx.home;
-    ui::Image(home, "Background", "ui/loading_bg", {0, 0}, {720, 1280}).raycastTarget = true;
+    ui::Image(home, "Background", "ui/home_bg", {0, 0}, {720, 1280}).raycastTarget = true;
     Node& logo = ui::Image(home, "Logo", "ui/logo", {0, 392}).node();
     engine::Tweens::LocalMoveY(logo, 404, 1.6f)
         .SetEase(engine::Ease::InOutSine)
