@@ -5,10 +5,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/extras/FrameEvents.h"
-#include "engine/physics/Physics2D.h"
 #include "engine/flow/Sequence.h"
 #include "engine/flow/Timers.h"
 #include "engine/flow/Tween.h"
+#include "engine/physics/Physics2D.h"
 
 namespace engine {
 namespace {
@@ -31,7 +31,8 @@ void FrameLoop::AddSystem(FrameSystem& s) {
     auto& v = L().systems;
     if (std::find(v.begin(), v.end(), &s) != v.end()) return;
     v.push_back(&s);
-    std::stable_sort(v.begin(), v.end(), [](FrameSystem* a, FrameSystem* b) { return a->Order() < b->Order(); });
+    std::stable_sort(v.begin(), v.end(),
+                     [](FrameSystem* a, FrameSystem* b) { return a->Order() < b->Order(); });
     L().changed = true;
 }
 
@@ -42,14 +43,17 @@ void FrameLoop::RemoveSystem(FrameSystem& s) {
     l.changed = true;
 }
 
-float FrameLoop::PhysicsAccumulator() { return L().accumulator; }
+float FrameLoop::PhysicsAccumulator() {
+    return L().accumulator;
+}
 
 // The order of one frame:
 //  1. the clock advances (scaled time stands still at time scale 0)
 //  2. a requested scene load happens
 //  3. input is gathered
 //  4. components activated since the last frame join; those new get their first-frame call
-//  5. fixed physics steps of 0.02 s of scaled time: every component's step callback, then the world step and its
+//  5. fixed physics steps of 0.02 s of scaled time: every component's step callback, then the world step and
+//  its
 //     contact callbacks (none at time scale 0)
 //  6. pointer input is routed to the UI and to world objects
 //  7. every live component's every-frame call

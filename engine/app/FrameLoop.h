@@ -1,24 +1,24 @@
 #pragma once
-// The frame loop shared by the game, the headless driver and the tests. The order of one frame is written down
-// once, in FrameLoop::RunFrame.
+// The frame loop shared by the game, the headless driver and the tests. The order of one frame is written
+// down once, in FrameLoop::RunFrame.
 #include <vector>
 
 namespace engine {
 
 // A subsystem that takes part in every frame (input, physics, UI routing, rendering, audio).
 class FrameSystem {
-public:
+  public:
     virtual ~FrameSystem() = default;
-    virtual int Order() const { return 0; }          // lower runs first within a phase
-    virtual void BeginFrame() {}                     // gather input for this frame
-    virtual void PhysicsStep(float /*dt*/) {}        // one fixed step, after the components' step callbacks
-    virtual void BeforeFramePass() {}                // route pointer input to UI and world objects
-    virtual void Render() {}                         // draw the frame
-    virtual void EndFrame() {}                       // forget this frame's one-shot input
+    virtual int Order() const { return 0; }    // lower runs first within a phase
+    virtual void BeginFrame() {}               // gather input for this frame
+    virtual void PhysicsStep(float /*dt*/) {}  // one fixed step, after the components' step callbacks
+    virtual void BeforeFramePass() {}          // route pointer input to UI and world objects
+    virtual void Render() {}                   // draw the frame
+    virtual void EndFrame() {}                 // forget this frame's one-shot input
 };
 
 class FrameLoop {
-public:
+  public:
     static constexpr float kHeadlessStep = 1.0f / 60.0f;
 
     static void AddSystem(FrameSystem& s);

@@ -28,13 +28,17 @@ void Assets::SetRoots(std::vector<fs::path> roots) {
     RootList() = std::move(roots);
     ClearCache();
 }
-const std::vector<fs::path>& Assets::Roots() { return RootList(); }
+const std::vector<fs::path>& Assets::Roots() {
+    return RootList();
+}
 
 std::map<std::string, std::shared_ptr<void>>& Assets::Cache() {
     static std::map<std::string, std::shared_ptr<void>> c;
     return c;
 }
-void Assets::ClearCache() { Cache().clear(); }
+void Assets::ClearCache() {
+    Cache().clear();
+}
 
 std::optional<fs::path> Assets::Resolve(std::string_view logical, std::string_view ext) {
     if (!SafeLogical(logical)) return std::nullopt;
@@ -51,8 +55,8 @@ std::string Assets::Display(const fs::path& file) {
         std::error_code ec;
         auto rel = fs::relative(file, root, ec);
         if (!ec && !rel.empty() && rel.native().rfind("..", 0) != 0)
-            return (root.filename().empty() ? root.parent_path().filename() : root.filename()).string() + "/" +
-                   rel.string();
+            return (root.filename().empty() ? root.parent_path().filename() : root.filename()).string() +
+                   "/" + rel.string();
     }
     return file.string();
 }
@@ -65,7 +69,8 @@ std::optional<nlohmann::json> Assets::LoadJson(std::string_view logical) {
     auto file = Resolve(logical, ".json");
     if (!file) {
         Log::Error("asset '" + std::string(logical) + "' not found (looked for " + std::string(logical) +
-                   ".json under " + (RootList().empty() ? std::string("no root") : RootList().front().string()) + ")");
+                   ".json under " +
+                   (RootList().empty() ? std::string("no root") : RootList().front().string()) + ")");
         return std::nullopt;
     }
     auto text = ReadFile(*file);
@@ -108,7 +113,8 @@ std::optional<std::string> Assets::LoadText(std::string_view logical) {
     }
     auto file = Resolve(logical, ".txt");
     if (!file) {
-        Log::Error("text asset '" + std::string(logical) + "' not found (looked for " + std::string(logical) + ".txt)");
+        Log::Error("text asset '" + std::string(logical) + "' not found (looked for " + std::string(logical) +
+                   ".txt)");
         return std::nullopt;
     }
     auto text = ReadFile(*file);

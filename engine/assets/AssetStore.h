@@ -1,7 +1,7 @@
 #pragma once
 // Assets by logical path from an assets root: "Maps/Map3" is <root>/Maps/Map3.json, the text asset "Tut" is
-// <root>/Tut.txt. Typed records are parsed once and cached. A missing or malformed asset gives one clear error
-// naming the file (and the field), and the caller gets nothing instead of a crash.
+// <root>/Tut.txt. Typed records are parsed once and cached. A missing or malformed asset gives one clear
+// error naming the file (and the field), and the caller gets nothing instead of a crash.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -18,7 +18,7 @@
 namespace engine {
 
 class Assets {
-public:
+  public:
     // Search roots, first match wins (the source assets, then files generated at build time).
     static void SetRoots(std::vector<std::filesystem::path> roots);
     static const std::vector<std::filesystem::path>& Roots();
@@ -65,7 +65,7 @@ public:
     }
     static void ClearCache();
 
-private:
+  private:
     static std::map<std::string, std::shared_ptr<void>>& Cache();
 };
 

@@ -114,7 +114,8 @@ bool JsonFields::ToVec3(const nlohmann::json& v, Vec3& out) {
         return true;
     }
     if (v.is_object() && v.contains("x") && v.contains("y") && v["x"].is_number() && v["y"].is_number()) {
-        out = {v["x"].get<float>(), v["y"].get<float>(), v.contains("z") && v["z"].is_number() ? v["z"].get<float>() : 0};
+        out = {v["x"].get<float>(), v["y"].get<float>(),
+               v.contains("z") && v["z"].is_number() ? v["z"].get<float>() : 0};
         return true;
     }
     return false;
@@ -165,21 +166,28 @@ bool JsonFields::Get(const char* key, std::vector<int32_t>& out) {
         *this, j_, key, out, [](const nlohmann::json& e, int32_t& x) { return ToInt32(e, x); }, "integers");
 }
 bool JsonFields::Get(const char* key, std::vector<float>& out) {
-    return GetList(*this, j_, key, out, [](const nlohmann::json& e, float& x) {
-        if (!e.is_number()) return false;
-        x = e.get<float>();
-        return true;
-    }, "numbers");
+    return GetList(
+        *this, j_, key, out,
+        [](const nlohmann::json& e, float& x) {
+            if (!e.is_number()) return false;
+            x = e.get<float>();
+            return true;
+        },
+        "numbers");
 }
 bool JsonFields::Get(const char* key, std::vector<std::string>& out) {
-    return GetList(*this, j_, key, out, [](const nlohmann::json& e, std::string& x) {
-        if (!e.is_string()) return false;
-        x = e.get<std::string>();
-        return true;
-    }, "strings");
+    return GetList(
+        *this, j_, key, out,
+        [](const nlohmann::json& e, std::string& x) {
+            if (!e.is_string()) return false;
+            x = e.get<std::string>();
+            return true;
+        },
+        "strings");
 }
 bool JsonFields::Get(const char* key, std::vector<Vec3>& out) {
-    return GetList(*this, j_, key, out, [](const nlohmann::json& e, Vec3& x) { return ToVec3(e, x); }, "points");
+    return GetList(
+        *this, j_, key, out, [](const nlohmann::json& e, Vec3& x) { return ToVec3(e, x); }, "points");
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
-// Reading records out of JSON with messages that name the field: "lsInfo[2].Width: expected an integer, got "x"".
+// Reading records out of JSON with messages that name the field: "lsInfo[2].Width: expected an integer, got
+// "x"".
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -11,7 +12,7 @@
 namespace engine {
 
 class JsonFields {
-public:
+  public:
     // `err` collects the first error; once set, further reads are skipped.
     JsonFields(const nlohmann::json& j, std::string path, std::string& err);
     bool ok() const { return err_.empty(); }
@@ -36,7 +37,7 @@ public:
     static std::string Describe(const nlohmann::json& v);  // a short rendering of a bad value for messages
     static bool ToVec3(const nlohmann::json& v, Vec3& out);
 
-private:
+  private:
     const nlohmann::json& j_;
     std::string path_;
     std::string& err_;

@@ -1,7 +1,7 @@
 #pragma once
 // Audio clips and channels. A channel plays one clip at a time with its own volume, loop and mute; a global
-// listener volume scales everything. The headless backend keeps exactly the same channel state (a clip "plays"
-// for its length in real time), so tests can read it.
+// listener volume scales everything. The headless backend keeps exactly the same channel state (a clip
+// "plays" for its length in real time), so tests can read it.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,7 +11,7 @@
 namespace engine {
 
 class AudioClip {
-public:
+  public:
     // "sounds/click" -> the generated sounds/click.wav (or .ogg). Cached. Missing: one error, a silent clip.
     static std::shared_ptr<const AudioClip> Load(std::string_view logical);
     static void ClearCache();
@@ -24,7 +24,7 @@ public:
     AudioClip(std::string name, float length, bool valid, std::shared_ptr<Data> d)
         : name_(std::move(name)), length_(length), valid_(valid), data_(std::move(d)) {}
 
-private:
+  private:
     std::string name_;
     float length_ = 0;
     bool valid_ = false;
@@ -35,7 +35,7 @@ using AudioClipRef = std::shared_ptr<const AudioClip>;
 // A channel on a node that is deactivated stops playing (and stays stopped when the node comes back, unless
 // playOnActivate is set): a hidden object falls silent. Play on an inactive node is ignored.
 class AudioChannel : public Behaviour<AudioChannel> {
-public:
+  public:
     AudioClipRef clip;
     float volume = 1;
     bool loop = false;
@@ -53,12 +53,12 @@ public:
     AudioChannel(const AudioChannel& o);
     ~AudioChannel() override;
 
-protected:
+  protected:
     void OnActivate() override;
     void OnDeactivate() override;
     void OnFrame() override;
 
-private:
+  private:
     friend class Audio;
     void ApplyVolume();
     void ReleaseMixer();
@@ -70,11 +70,11 @@ private:
     AudioClipRef played_;  // what Play started: changing `clip` takes effect at the next Play
 };
 
-// Silent mode (headless runs, or no device) keeps every channel's state exactly as with a device: a clip plays
-// for its length on the real-time clock. Reset restores the listener volume and forgets cached clips; the device
-// and the silent switch stay as they are.
+// Silent mode (headless runs, or no device) keeps every channel's state exactly as with a device: a clip
+// plays for its length on the real-time clock. Reset restores the listener volume and forgets cached clips;
+// the device and the silent switch stay as they are.
 class Audio {
-public:
+  public:
     static float ListenerVolume();
     static void SetListenerVolume(float v);
     // Opens the audio device (false: silent mode; channels still keep their state).

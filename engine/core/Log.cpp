@@ -24,11 +24,16 @@ LogState& State() {
 
 const char* Log::TypeName(LogType type) {
     switch (type) {
-        case LogType::Error: return "error";
-        case LogType::Assert: return "assertion";
-        case LogType::Warning: return "warning";
-        case LogType::Message: return "message";
-        case LogType::Exception: return "exception";
+        case LogType::Error:
+            return "error";
+        case LogType::Assert:
+            return "assertion";
+        case LogType::Warning:
+            return "warning";
+        case LogType::Message:
+            return "message";
+        case LogType::Exception:
+            return "exception";
     }
     return "message";
 }
@@ -57,7 +62,11 @@ void Log::Unsubscribe(int id) {
     std::erase_if(subs, [id](const Sub& x) { return x.id == id; });
 }
 
-void Log::SetStderr(bool on) { State().toStderr = on; }
-bool Log::StderrEnabled() { return State().toStderr; }
+void Log::SetStderr(bool on) {
+    State().toStderr = on;
+}
+bool Log::StderrEnabled() {
+    return State().toStderr;
+}
 
 }  // namespace engine

@@ -16,7 +16,7 @@ struct LogEntry {
 };
 
 class Log {
-public:
+  public:
     using Listener = std::function<void(const LogEntry&)>;
 
     static void Write(LogType type, std::string_view text, std::string_view stack = {});

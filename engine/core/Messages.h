@@ -1,6 +1,6 @@
 #pragma once
-// Operations reached by name: a message goes to every component of a node that implements the receiving interface;
-// a node without one ignores it. A derived kind overrides the handler like any virtual function.
+// Operations reached by name: a message goes to every component of a node that implements the receiving
+// interface; a node without one ignores it. A derived kind overrides the handler like any virtual function.
 //
 //   struct HitReceiver { virtual void OnHit(float damage) = 0; };
 //   Send(node, &HitReceiver::OnHit, 7.0f);

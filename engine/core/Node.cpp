@@ -11,13 +11,22 @@
 
 namespace engine {
 
-// ---- Component -------------------------------------------------------------------------------------------------
+// ---- Component
+// -------------------------------------------------------------------------------------------------
 
-bool Component::IsActive() const { return node_ && node_->activeInHierarchy(); }
+bool Component::IsActive() const {
+    return node_ && node_->activeInHierarchy();
+}
 
-SequenceHandle Component::StartSequence(Sequence seq) { return Sequencer::Start(*this, std::move(seq)); }
-void Component::StopSequence(SequenceHandle& h) { Sequencer::Stop(h); }
-void Component::StopAllSequences() { Sequencer::StopAll(*this); }
+SequenceHandle Component::StartSequence(Sequence seq) {
+    return Sequencer::Start(*this, std::move(seq));
+}
+void Component::StopSequence(SequenceHandle& h) {
+    Sequencer::Stop(h);
+}
+void Component::StopAllSequences() {
+    Sequencer::StopAll(*this);
+}
 
 void Component::Invoke(std::string_view name, float delay, std::function<void()> fn) {
     Timers::Start(*this, name, delay, -1.0f, std::move(fn));
@@ -25,9 +34,15 @@ void Component::Invoke(std::string_view name, float delay, std::function<void()>
 void Component::InvokeEvery(std::string_view name, float delay, float interval, std::function<void()> fn) {
     Timers::Start(*this, name, delay, interval, std::move(fn));
 }
-void Component::CancelInvoke(std::string_view name) { Timers::Cancel(*this, name); }
-void Component::CancelInvoke() { Timers::CancelAll(*this); }
-bool Component::IsInvoking(std::string_view name) const { return Timers::IsPending(*this, name); }
+void Component::CancelInvoke(std::string_view name) {
+    Timers::Cancel(*this, name);
+}
+void Component::CancelInvoke() {
+    Timers::CancelAll(*this);
+}
+bool Component::IsInvoking(std::string_view name) const {
+    return Timers::IsPending(*this, name);
+}
 
 void Component::Destroy() {
     if (destroyPending_ || !node_) return;
@@ -35,7 +50,8 @@ void Component::Destroy() {
     if (node_->scene_) node_->scene_->QueueDestroy(*this);
 }
 
-// ---- Node ------------------------------------------------------------------------------------------------------
+// ---- Node
+// ------------------------------------------------------------------------------------------------------
 
 Node::Node(std::string name) : name_(std::move(name)) {}
 
@@ -169,7 +185,8 @@ void Node::SetParent(Node* newParent, bool keepWorld) {
     Vec3 wp = position();
     float wr = rotation();
     Vec3 ws = lossyScale();
-    std::unique_ptr<Node> self = parent_ ? parent_->DetachChild(*this) : (scene_ ? scene_->DetachRoot(*this) : nullptr);
+    std::unique_ptr<Node> self =
+        parent_ ? parent_->DetachChild(*this) : (scene_ ? scene_->DetachRoot(*this) : nullptr);
     if (!self) return;
     if (newParent) {
         self->parent_ = newParent;
@@ -199,7 +216,8 @@ int Node::SiblingIndex() const {
 
 void Node::SetSiblingIndex(int index) {
     if (!parent_ && !scene_) return;
-    auto& list = parent_ ? parent_->children_ : const_cast<std::vector<std::unique_ptr<Node>>&>(scene_->roots());
+    auto& list =
+        parent_ ? parent_->children_ : const_cast<std::vector<std::unique_ptr<Node>>&>(scene_->roots());
     int cur = SiblingIndex();
     if (cur < 0) return;
     int n = static_cast<int>(list.size());
@@ -300,7 +318,8 @@ Node& Node::Instantiate(const Node& tmpl, Node* parent) {
     return ref;
 }
 
-// ---- Transform -------------------------------------------------------------------------------------------------
+// ---- Transform
+// -------------------------------------------------------------------------------------------------
 
 namespace {
 Vec3 Rotate(Vec3 v, float deg) {
@@ -323,21 +342,33 @@ Vec3 Node::InverseTransformPoint(Vec3 world) const {
     return {div(p.x, localScale_.x), div(p.y, localScale_.y), div(p.z, localScale_.z)};
 }
 
-Vec3 Node::position() const { return parent_ ? parent_->TransformPoint(localPos_) : localPos_; }
+Vec3 Node::position() const {
+    return parent_ ? parent_->TransformPoint(localPos_) : localPos_;
+}
 
-void Node::SetPosition(Vec3 world) { localPos_ = parent_ ? parent_->InverseTransformPoint(world) : world; }
+void Node::SetPosition(Vec3 world) {
+    localPos_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
 
-float Node::rotation() const { return parent_ ? parent_->rotation() + localRot_ : localRot_; }
+float Node::rotation() const {
+    return parent_ ? parent_->rotation() + localRot_ : localRot_;
+}
 
-void Node::SetRotation(float worldDeg) { localRot_ = parent_ ? worldDeg - parent_->rotation() : worldDeg; }
+void Node::SetRotation(float worldDeg) {
+    localRot_ = parent_ ? worldDeg - parent_->rotation() : worldDeg;
+}
 
 Vec3 Node::lossyScale() const {
     Vec3 p = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
     return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
 }
 
-Vec3 Node::up() const { return Rotate({0, 1, 0}, rotation()); }
-Vec3 Node::right() const { return Rotate({1, 0, 0}, rotation()); }
+Vec3 Node::up() const {
+    return Rotate({0, 1, 0}, rotation());
+}
+Vec3 Node::right() const {
+    return Rotate({1, 0, 0}, rotation());
+}
 
 void Node::SetUp(Vec3 dir) {
     if (dir.x * dir.x + dir.y * dir.y < 1e-12f) return;

@@ -27,10 +27,10 @@ class Collider2D;
 class Sequence;
 struct SequenceHandle;
 
-// Maps objects of a template to their copies while a node tree is copied, so that references a component holds
-// into its own tree point into the copy afterwards.
+// Maps objects of a template to their copies while a node tree is copied, so that references a component
+// holds into its own tree point into the copy afterwards.
 class CloneMap {
-public:
+  public:
     template <class T>
     T* operator()(T* p) const {
         if (!p) return p;
@@ -39,12 +39,12 @@ public:
     }
     void Add(const void* from, const void* to) { map_[from] = to; }
 
-private:
+  private:
     std::unordered_map<const void*, const void*> map_;
 };
 
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) {}  // copies carry designer values (in derived classes), never runtime state
     Component& operator=(const Component&) = delete;
@@ -76,7 +76,7 @@ public:
 
     virtual std::unique_ptr<Component> CloneComponent() const = 0;
 
-protected:
+  protected:
     friend class Node;
     friend class Scene;
     friend class Sequencer;
@@ -92,7 +92,7 @@ protected:
     // After the node tree was copied: remap references into the copied tree.
     virtual void OnCloned(const CloneMap&) {}
 
-public:
+  public:
     // Contact hooks, called by the physics layer with the other collider.
     virtual void OnTriggerBegin(Collider2D&) {}
     virtual void OnCollisionBegin(Collider2D&) {}
@@ -100,7 +100,7 @@ public:
     virtual void OnPointerPress(Vec2 /*worldPoint*/) {}
     virtual void OnPointerRelease(Vec2 /*worldPoint*/) {}
 
-private:
+  private:
     Node* node_ = nullptr;
     bool created_ = false;
     bool started_ = false;
@@ -112,10 +112,11 @@ private:
     int sequenceCount_ = 0, timerCount_ = 0;
 };
 
-// Derive components from Behaviour<Self> to get copying for free (the copy constructor copies designer values).
+// Derive components from Behaviour<Self> to get copying for free (the copy constructor copies designer
+// values).
 template <class Self, class Base = Component>
 class Behaviour : public Base {
-public:
+  public:
     using Base::Base;
     std::unique_ptr<Component> CloneComponent() const override {
         return std::make_unique<Self>(static_cast<const Self&>(*this));
@@ -123,7 +124,7 @@ public:
 };
 
 class Node {
-public:
+  public:
     explicit Node(std::string name = "Node");
     ~Node();
     Node(const Node&) = delete;
@@ -158,9 +159,9 @@ public:
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
-    Node* Find(std::string_view childName) const;     // direct child by name
-    Node* FindPath(std::string_view path) const;      // "a/b/c" below this node
-    std::string Path() const;                          // names from the root, joined by '/'
+    Node* Find(std::string_view childName) const;  // direct child by name
+    Node* FindPath(std::string_view path) const;   // "a/b/c" below this node
+    std::string Path() const;                      // names from the root, joined by '/'
     bool IsDescendantOf(const Node& other) const;
 
     // Copies `tmpl` with all its components and designer values into `parent` (nullptr: a root of the current
@@ -237,7 +238,7 @@ public:
     void Destroy();
     bool IsDestroyPending() const { return destroyPending_; }
 
-private:
+  private:
     friend class Scene;
     friend class Component;
     friend struct NodeTweenCount;  // engine/flow/Tween.cpp keeps tweenCount_

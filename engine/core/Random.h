@@ -5,7 +5,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     static void Seed(uint64_t seed);
     static uint64_t CurrentSeed();
     // Whole number in [minInclusive, maxExclusive); returns minInclusive when the range is empty.

@@ -15,7 +15,9 @@ std::map<std::string, Scene::Factory>& Factories() {
 }
 }  // namespace
 
-Scene::Scene() : previous_(current_) { current_ = this; }
+Scene::Scene() : previous_(current_) {
+    current_ = this;
+}
 
 Scene::~Scene() {
     Clear();
@@ -47,10 +49,16 @@ void Scene::EndBuild() {
     for (size_t i = 0; i < roots_.size(); ++i) roots_[i]->CreateComponents();
 }
 
-void Scene::Register(const std::string& name, Factory f) { Factories()[name] = std::move(f); }
-bool Scene::IsRegistered(const std::string& name) { return Factories().count(name) != 0; }
+void Scene::Register(const std::string& name, Factory f) {
+    Factories()[name] = std::move(f);
+}
+bool Scene::IsRegistered(const std::string& name) {
+    return Factories().count(name) != 0;
+}
 
-void Scene::Load(const std::string& name) { pendingLoad_ = name; }
+void Scene::Load(const std::string& name) {
+    pendingLoad_ = name;
+}
 
 void Scene::LoadNow(const std::string& name) {
     auto it = Factories().find(name);
@@ -90,7 +98,8 @@ void Scene::Register(Component& c) {
 
 void Scene::Unregister(Component& c) {
     if (c.activeIndex_ >= 0) {
-        if (static_cast<size_t>(c.activeIndex_) < live_.size() && live_[static_cast<size_t>(c.activeIndex_)] == &c) {
+        if (static_cast<size_t>(c.activeIndex_) < live_.size() &&
+            live_[static_cast<size_t>(c.activeIndex_)] == &c) {
             live_[static_cast<size_t>(c.activeIndex_)] = nullptr;
             ++holes_;
         }
@@ -102,9 +111,9 @@ void Scene::Unregister(Component& c) {
 }
 
 void Scene::RunStartPass() {
-    // Components activated since the last pass join the live list; those that never ran get their first frame.
-    // Anything activated during these callbacks waits for the next frame. The two buffers trade places so that a
-    // steady frame allocates nothing.
+    // Components activated since the last pass join the live list; those that never ran get their first
+    // frame. Anything activated during these callbacks waits for the next frame. The two buffers trade places
+    // so that a steady frame allocates nothing.
     batch_.clear();
     batch_.swap(incoming_);
     for (Component* c : batch_) {

@@ -1,6 +1,6 @@
 #pragma once
-// The one scene: root nodes, the list of live components the frame loop walks, deferred destruction and loading
-// a scene by name in place of the current one.
+// The one scene: root nodes, the list of live components the frame loop walks, deferred destruction and
+// loading a scene by name in place of the current one.
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,7 +12,7 @@
 namespace engine {
 
 class Scene {
-public:
+  public:
     using Factory = std::function<void(Scene&)>;
 
     Scene();
@@ -37,8 +37,8 @@ public:
         return nullptr;
     }
 
-    // While building, components are not created; EndBuild creates everything that is active, in tree order, so
-    // that references set between the two calls are in place when components are created.
+    // While building, components are not created; EndBuild creates everything that is active, in tree order,
+    // so that references set between the two calls are in place when components are created.
     void BeginBuild() { building_ = true; }
     void EndBuild();
     bool building() const { return building_; }
@@ -73,7 +73,7 @@ public:
     std::unique_ptr<Node> DetachRoot(Node& n);
     void AdoptRoot(std::unique_ptr<Node> n, int index = -1);
 
-private:
+  private:
     void DestroyNodeNow(Node& n);
     void RunDestroyCallbacks(Node& n);
     void Compact();

@@ -5,10 +5,10 @@
 namespace engine {
 
 class Time {
-public:
+  public:
     static constexpr float kPhysicsStep = 0.02f;
 
-    static float DeltaTime() { return delta_; }              // scaled frame time
+    static float DeltaTime() { return delta_; }  // scaled frame time
     static float UnscaledDeltaTime() { return unscaledDelta_; }
     static float SmoothDeltaTime() { return smoothDelta_; }  // smoothed, scaled
     static double TimeSinceStart() { return time_; }         // scaled
@@ -22,7 +22,7 @@ public:
     static void BeginFrame(float unscaledDelta);
     static void Reset();
 
-private:
+  private:
     static inline float delta_ = 0, unscaledDelta_ = 0, smoothUnscaled_ = 1.0f / 60, smoothDelta_ = 0;
     static inline double time_ = 0, realTime_ = 0;
     static inline int64_t frame_ = 0;

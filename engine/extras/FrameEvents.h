@@ -1,12 +1,12 @@
 #pragma once
-// A per-frame notification that components can subscribe to for the rest of the run, whether or not their node
-// is active (the frame loop's late phase calls it).
+// A per-frame notification that components can subscribe to for the rest of the run, whether or not their
+// node is active (the frame loop's late phase calls it).
 #include <functional>
 
 namespace engine {
 
 class FrameEvents {
-public:
+  public:
     static int Subscribe(std::function<void()> fn);
     static void Unsubscribe(int id);
     static void Dispatch();

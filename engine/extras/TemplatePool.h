@@ -10,7 +10,7 @@
 namespace engine {
 
 class TemplatePool : public Behaviour<TemplatePool> {
-public:
+  public:
     Node& Spawn(const Node& tmpl);
     // The position is set before the instance is switched on (a reused one), so its activation sees it.
     Node& Spawn(const Node& tmpl, Vec3 worldPos);
@@ -22,11 +22,11 @@ public:
     TemplatePool() = default;
     TemplatePool(const TemplatePool&) : Behaviour<TemplatePool>() {}
 
-private:
-  Node& Take(const Node& tmpl, const Vec3* worldPos);
-  const Node* TemplateOf(const Node& child) const;
-  void ForgetGone();
-  std::unordered_map<const Node*, const Node*> owner_;  // instance -> template
+  private:
+    Node& Take(const Node& tmpl, const Vec3* worldPos);
+    const Node* TemplateOf(const Node& child) const;
+    void ForgetGone();
+    std::unordered_map<const Node*, const Node*> owner_;  // instance -> template
 };
 
 }  // namespace engine

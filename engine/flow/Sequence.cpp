@@ -7,11 +7,17 @@
 namespace engine {
 namespace detail {
 ScaledWait::ScaledWait(float s) : until(Time::TimeSinceStart() + s) {}
-bool ScaledWait::Ready() { return Time::TimeSinceStart() >= until - 1e-9; }
+bool ScaledWait::Ready() {
+    return Time::TimeSinceStart() >= until - 1e-9;
+}
 RealWait::RealWait(float s) : until(Time::RealTimeSinceStart() + s) {}
-bool RealWait::Ready() { return Time::RealTimeSinceStart() >= until - 1e-9; }
+bool RealWait::Ready() {
+    return Time::RealTimeSinceStart() >= until - 1e-9;
+}
 FrameWait::FrameWait() : frame(Time::FrameCount()) {}
-bool FrameWait::Ready() { return Time::FrameCount() > frame; }
+bool FrameWait::Ready() {
+    return Time::FrameCount() > frame;
+}
 }  // namespace detail
 
 namespace {
@@ -20,9 +26,9 @@ struct Slot {
     Component* owner = nullptr;
     int* ownerCount = nullptr;  // the owner's count of running sequences
     uint32_t serial = 0;
-    bool running = false;   // inside resume() right now
-    bool stopAsked = false; // stopped from inside its own body: freed when it yields
-    uint32_t pass = 0;      // the update pass it was started in (0: outside one)
+    bool running = false;    // inside resume() right now
+    bool stopAsked = false;  // stopped from inside its own body: freed when it yields
+    uint32_t pass = 0;       // the update pass it was started in (0: outside one)
 };
 struct State {
     std::vector<Slot> slots;
@@ -67,7 +73,8 @@ SequenceHandle Sequencer::Start(Component& owner, Sequence seq) {
     auto h = seq.Release();
     if (!h) return {};
     if (!owner.IsActive()) {
-        Log::Warning("a sequence cannot start on '" + (owner.IsCreated() ? owner.node().name() : std::string("?")) +
+        Log::Warning("a sequence cannot start on '" +
+                     (owner.IsCreated() ? owner.node().name() : std::string("?")) +
                      "': its node is inactive");
         h.destroy();
         return {};
@@ -131,7 +138,9 @@ int Sequencer::RunningCount(const Component& owner) {
     return n;
 }
 
-int Sequencer::TotalRunning() { return S().live; }
+int Sequencer::TotalRunning() {
+    return S().live;
+}
 
 void Sequencer::Update() {
     auto& s = S();

@@ -8,9 +8,9 @@
 //   }
 //   StartSequence(Disable());
 //
-// A sequence runs at once up to its first wait. Waits are checked once per frame by the frame loop. Deactivating the
-// owner's node stops (and frees) its sequences; a stopped sequence never resumes and its locals are destroyed.
-// Take arguments by value: a sequence outlives the caller's frame.
+// A sequence runs at once up to its first wait. Waits are checked once per frame by the frame loop.
+// Deactivating the owner's node stops (and frees) its sequences; a stopped sequence never resumes and its
+// locals are destroyed. Take arguments by value: a sequence outlives the caller's frame.
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -23,7 +23,7 @@ namespace engine {
 class Component;
 
 class Sequence {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -59,7 +59,7 @@ public:
     }
     Handle Release() { return std::exchange(h_, {}); }
 
-private:
+  private:
     Handle h_{};
 };
 
@@ -70,7 +70,8 @@ struct SequenceHandle {
     bool valid() const { return slot != UINT32_MAX; }
 };
 
-// Awaitables -----------------------------------------------------------------------------------------------------
+// Awaitables
+// -----------------------------------------------------------------------------------------------------
 
 namespace detail {
 template <class W>
@@ -104,11 +105,17 @@ struct UntilWait : Sequence::Waiter {
 }  // namespace detail
 
 // Waits `seconds` of scaled game time (a time scale of 0 holds it).
-inline detail::Awaiter<detail::ScaledWait> Wait(float seconds) { return detail::Awaiter<detail::ScaledWait>(seconds); }
+inline detail::Awaiter<detail::ScaledWait> Wait(float seconds) {
+    return detail::Awaiter<detail::ScaledWait>(seconds);
+}
 // Waits `seconds` of real time.
-inline detail::Awaiter<detail::RealWait> WaitReal(float seconds) { return detail::Awaiter<detail::RealWait>(seconds); }
+inline detail::Awaiter<detail::RealWait> WaitReal(float seconds) {
+    return detail::Awaiter<detail::RealWait>(seconds);
+}
 // Resumes on the next frame.
-inline detail::Awaiter<detail::FrameWait> NextFrame() { return detail::Awaiter<detail::FrameWait>(); }
+inline detail::Awaiter<detail::FrameWait> NextFrame() {
+    return detail::Awaiter<detail::FrameWait>();
+}
 // Resumes once `pred()` holds (checked at once, then once per frame).
 template <class F>
 detail::Awaiter<detail::UntilWait<F>> WaitUntil(F pred) {
@@ -116,7 +123,7 @@ detail::Awaiter<detail::UntilWait<F>> WaitUntil(F pred) {
 }
 
 class Sequencer {
-public:
+  public:
     static SequenceHandle Start(Component& owner, Sequence seq);
     static void Stop(SequenceHandle& h);
     static void StopAll(Component& owner);

@@ -34,9 +34,11 @@ void ForEach(F f) {
 }
 }  // namespace
 
-void Timers::Start(Component& owner, std::string_view name, float delay, float interval, std::function<void()> fn) {
+void Timers::Start(Component& owner, std::string_view name, float delay, float interval,
+                   std::function<void()> fn) {
     auto& s = S();
-    Timer t{&owner, std::string(name), Time::TimeSinceStart() + (delay > 0 ? delay : 0), interval, std::move(fn), false};
+    Timer t{&owner,   std::string(name), Time::TimeSinceStart() + (delay > 0 ? delay : 0),
+            interval, std::move(fn),     false};
     ++owner.timerCount_;
     if (s.updating)
         s.added.push_back(std::move(t));
@@ -66,7 +68,9 @@ void Timers::CancelAll(Component& owner) {
     owner.timerCount_ = 0;
 }
 
-bool Timers::IsPending(const Component& owner, std::string_view name) { return PendingCount(owner, name) > 0; }
+bool Timers::IsPending(const Component& owner, std::string_view name) {
+    return PendingCount(owner, name) > 0;
+}
 
 int Timers::PendingCount(const Component& owner, std::string_view name) {
     if (owner.timerCount_ <= 0) return 0;

@@ -19,29 +19,49 @@ float Evaluate(Ease e, float t) {
     auto outBounce = [](float x) {
         constexpr float n1 = 7.5625f, d1 = 2.75f;
         if (x < 1 / d1) return n1 * x * x;
-        if (x < 2 / d1) { x -= 1.5f / d1; return n1 * x * x + 0.75f; }
-        if (x < 2.5f / d1) { x -= 2.25f / d1; return n1 * x * x + 0.9375f; }
+        if (x < 2 / d1) {
+            x -= 1.5f / d1;
+            return n1 * x * x + 0.75f;
+        }
+        if (x < 2.5f / d1) {
+            x -= 2.25f / d1;
+            return n1 * x * x + 0.9375f;
+        }
         x -= 2.625f / d1;
         return n1 * x * x + 0.984375f;
     };
     switch (e) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1 - std::pow(1 - t, 3.0f);
-        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
-        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-        case Ease::OutSine: return std::sin(t * kPi / 2);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-        case Ease::InExpo: return t == 0 ? 0 : std::pow(2.0f, 10 * t - 10);
-        case Ease::OutExpo: return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1 - std::pow(1 - t, 3.0f);
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+        case Ease::InSine:
+            return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2);
+        case Ease::InOutSine:
+            return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::InExpo:
+            return t == 0 ? 0 : std::pow(2.0f, 10 * t - 10);
+        case Ease::OutExpo:
+            return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
         case Ease::InOutExpo:
             if (t == 0 || t == 1) return t;
             return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
-        case Ease::InBack: return c3 * t * t * t - c1 * t * t;
-        case Ease::OutBack: return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
+        case Ease::InBack:
+            return c3 * t * t * t - c1 * t * t;
+        case Ease::OutBack:
+            return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
         case Ease::InOutBack:
             return t < 0.5f ? (std::pow(2 * t, 2.0f) * ((c2 + 1) * 2 * t - c2)) / 2
                             : (std::pow(2 * t - 2, 2.0f) * ((c2 + 1) * (t * 2 - 2) + c2) + 2) / 2;
@@ -55,14 +75,30 @@ float Evaluate(Ease e, float t) {
             if (t == 0 || t == 1) return t;
             return t < 0.5f ? -(std::pow(2.0f, 20 * t - 10) * std::sin((20 * t - 11.125f) * c5)) / 2
                             : (std::pow(2.0f, -20 * t + 10) * std::sin((20 * t - 11.125f) * c5)) / 2 + 1;
-        case Ease::InBounce: return 1 - outBounce(1 - t);
-        case Ease::OutBounce: return outBounce(t);
-        case Ease::InOutBounce: return t < 0.5f ? (1 - outBounce(1 - 2 * t)) / 2 : (1 + outBounce(2 * t - 1)) / 2;
+        case Ease::InBounce:
+            return 1 - outBounce(1 - t);
+        case Ease::OutBounce:
+            return outBounce(t);
+        case Ease::InOutBounce:
+            return t < 0.5f ? (1 - outBounce(1 - 2 * t)) / 2 : (1 + outBounce(2 * t - 1)) / 2;
     }
     return t;
 }
 
-enum class TweenKind { Move, MoveX, MoveY, LocalMove, LocalMoveX, LocalMoveY, Path, LocalPath, Scale, Rotate, Float, Vec2 };
+enum class TweenKind {
+    Move,
+    MoveX,
+    MoveY,
+    LocalMove,
+    LocalMoveX,
+    LocalMoveY,
+    Path,
+    LocalPath,
+    Scale,
+    Rotate,
+    Float,
+    Vec2
+};
 
 struct TweenState {
     TweenKind kind = TweenKind::Move;
@@ -80,7 +116,8 @@ struct TweenState {
     Ease ease = Ease::OutQuad;
     LoopType loopType = LoopType::Restart;
     int loops = 1, completedLoops = 0;
-    bool speedBased = false, realTime = false, paused = false, started = false, dead = false, backwards = false;
+    bool speedBased = false, realTime = false, paused = false, started = false, dead = false,
+         backwards = false;
     bool beyond360 = false;
 };
 
@@ -128,13 +165,17 @@ Vec3 Current(const TweenState& t) {
         case TweenKind::MoveY:
         case TweenKind::Path:
             return n->position();
-        case TweenKind::LocalMove: case TweenKind::LocalMoveX: case TweenKind::LocalMoveY: case TweenKind::LocalPath:
+        case TweenKind::LocalMove:
+        case TweenKind::LocalMoveX:
+        case TweenKind::LocalMoveY:
+        case TweenKind::LocalPath:
             return n->localPosition();
         case TweenKind::Scale:
             return n->localScale();
         case TweenKind::Rotate:
             return {n->localRotation(), 0, 0};
-        case TweenKind::Float: return {t.getF ? t.getF() : 0, 0, 0};
+        case TweenKind::Float:
+            return {t.getF ? t.getF() : 0, 0, 0};
         case TweenKind::Vec2: {
             Vec2 v = t.getV ? t.getV() : Vec2{};
             return {v.x, v.y, 0};
@@ -145,22 +186,60 @@ Vec3 Current(const TweenState& t) {
 
 void Apply(TweenState& t, Vec3 v) {
     switch (t.kind) {
-        case TweenKind::Move: t.target->SetPosition(v); break;
-        case TweenKind::MoveX: { Vec3 p = t.target->position(); p.x = v.x; t.target->SetPosition(p); break; }
-        case TweenKind::MoveY: { Vec3 p = t.target->position(); p.y = v.y; t.target->SetPosition(p); break; }
-        case TweenKind::LocalMove: t.target->SetLocalPosition(v); break;
-        case TweenKind::LocalMoveX: { Vec3 p = t.target->localPosition(); p.x = v.x; t.target->SetLocalPosition(p); break; }
-        case TweenKind::LocalMoveY: { Vec3 p = t.target->localPosition(); p.y = v.y; t.target->SetLocalPosition(p); break; }
-        case TweenKind::Path: t.target->SetPosition(v); break;
-        case TweenKind::LocalPath: t.target->SetLocalPosition(v); break;
-        case TweenKind::Scale: t.target->SetLocalScale(v); break;
-        case TweenKind::Rotate: t.target->SetLocalRotation(v.x); break;
-        case TweenKind::Float: if (t.setF) t.setF(v.x); break;
-        case TweenKind::Vec2: if (t.setV) t.setV(Vec2{v.x, v.y}); break;
+        case TweenKind::Move:
+            t.target->SetPosition(v);
+            break;
+        case TweenKind::MoveX: {
+            Vec3 p = t.target->position();
+            p.x = v.x;
+            t.target->SetPosition(p);
+            break;
+        }
+        case TweenKind::MoveY: {
+            Vec3 p = t.target->position();
+            p.y = v.y;
+            t.target->SetPosition(p);
+            break;
+        }
+        case TweenKind::LocalMove:
+            t.target->SetLocalPosition(v);
+            break;
+        case TweenKind::LocalMoveX: {
+            Vec3 p = t.target->localPosition();
+            p.x = v.x;
+            t.target->SetLocalPosition(p);
+            break;
+        }
+        case TweenKind::LocalMoveY: {
+            Vec3 p = t.target->localPosition();
+            p.y = v.y;
+            t.target->SetLocalPosition(p);
+            break;
+        }
+        case TweenKind::Path:
+            t.target->SetPosition(v);
+            break;
+        case TweenKind::LocalPath:
+            t.target->SetLocalPosition(v);
+            break;
+        case TweenKind::Scale:
+            t.target->SetLocalScale(v);
+            break;
+        case TweenKind::Rotate:
+            t.target->SetLocalRotation(v.x);
+            break;
+        case TweenKind::Float:
+            if (t.setF) t.setF(v.x);
+            break;
+        case TweenKind::Vec2:
+            if (t.setV) t.setV(Vec2{v.x, v.y});
+            break;
     }
 }
 
-bool IsPath(const TweenState& t) { return t.kind == TweenKind::Path || t.kind == TweenKind::LocalPath; }
+bool IsPath(const TweenState& t) {
+    return t.kind == TweenKind::Path || t.kind == TweenKind::LocalPath;
+}
 
 Vec3 PathPoint(const TweenState& t, float f) {
     if (t.points.empty()) return {};
@@ -193,12 +272,15 @@ void BeginPlay(TweenState& t) {
             if (d < -180) d += 360;
             t.to.x = t.from.x + d;
         }
-        if (t.kind == TweenKind::MoveX || t.kind == TweenKind::LocalMoveX) t.to = {t.to.x, t.from.y, t.from.z};
-        if (t.kind == TweenKind::MoveY || t.kind == TweenKind::LocalMoveY) t.to = {t.from.x, t.to.y, t.from.z};
+        if (t.kind == TweenKind::MoveX || t.kind == TweenKind::LocalMoveX)
+            t.to = {t.to.x, t.from.y, t.from.z};
+        if (t.kind == TweenKind::MoveY || t.kind == TweenKind::LocalMoveY)
+            t.to = {t.from.x, t.to.y, t.from.z};
         distance = (t.to - t.from).Length();
     }
     t.delta = t.to - t.from;
-    t.duration = t.speedBased ? (t.speedOrDuration > 1e-9f ? distance / t.speedOrDuration : 0) : t.speedOrDuration;
+    t.duration =
+        t.speedBased ? (t.speedOrDuration > 1e-9f ? distance / t.speedOrDuration : 0) : t.speedOrDuration;
 }
 
 void Evaluate(TweenState& t, float raw) {
@@ -256,8 +338,11 @@ void Step(TweenState& t, float dt) {
             return;
         }
         switch (t.loopType) {
-            case LoopType::Restart: break;
-            case LoopType::Yoyo: t.backwards = !t.backwards; break;
+            case LoopType::Restart:
+                break;
+            case LoopType::Yoyo:
+                t.backwards = !t.backwards;
+                break;
             case LoopType::Incremental:
                 if (!IsPath(t)) {
                     t.from = t.from + t.delta;
@@ -267,7 +352,8 @@ void Step(TweenState& t, float dt) {
         }
     }
     if (t.duration <= 0) {
-        // Nothing to animate: jump to the end (an endless zero-length tween ends too, or it would spin forever).
+        // Nothing to animate: jump to the end (an endless zero-length tween ends too, or it would spin
+        // forever).
         Evaluate(t, 1.0f);
         ++t.completedLoops;
         if (t.onStep) CallStep(t);
@@ -278,10 +364,17 @@ void Step(TweenState& t, float dt) {
 }
 }  // namespace
 
-// ---- Tween handle ----------------------------------------------------------------------------------------------
+// ---- Tween handle
+// ----------------------------------------------------------------------------------------------
 
-Tween& Tween::SetEase(Ease e) { if (s_) s_->ease = e; return *this; }
-Tween& Tween::SetDelay(float seconds) { if (s_) s_->delay = seconds; return *this; }
+Tween& Tween::SetEase(Ease e) {
+    if (s_) s_->ease = e;
+    return *this;
+}
+Tween& Tween::SetDelay(float seconds) {
+    if (s_) s_->delay = seconds;
+    return *this;
+}
 Tween& Tween::SetLoops(int loops, LoopType type) {
     if (s_) {
         s_->loops = loops == 0 ? 1 : loops;
@@ -289,38 +382,78 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
     }
     return *this;
 }
-Tween& Tween::SetSpeedBased(bool on) { if (s_) s_->speedBased = on; return *this; }
-Tween& Tween::SetRealTime(bool on) { if (s_) s_->realTime = on; return *this; }
-Tween& Tween::OnComplete(std::function<void()> fn) { if (s_) s_->onComplete = std::move(fn); return *this; }
-Tween& Tween::OnStepComplete(std::function<void()> fn) { if (s_) s_->onStep = std::move(fn); return *this; }
+Tween& Tween::SetSpeedBased(bool on) {
+    if (s_) s_->speedBased = on;
+    return *this;
+}
+Tween& Tween::SetRealTime(bool on) {
+    if (s_) s_->realTime = on;
+    return *this;
+}
+Tween& Tween::OnComplete(std::function<void()> fn) {
+    if (s_) s_->onComplete = std::move(fn);
+    return *this;
+}
+Tween& Tween::OnStepComplete(std::function<void()> fn) {
+    if (s_) s_->onStep = std::move(fn);
+    return *this;
+}
 Tween& Tween::SetTarget(Node* target) {
     if (s_ && (s_->kind == TweenKind::Float || s_->kind == TweenKind::Vec2)) Aim(*s_, target);
     return *this;
 }
-void Tween::Pause() { if (s_) s_->paused = true; }
-void Tween::Play() { if (s_) s_->paused = false; }
+void Tween::Pause() {
+    if (s_) s_->paused = true;
+}
+void Tween::Play() {
+    if (s_) s_->paused = false;
+}
 void Tween::Kill() {
     if (s_) MarkDead(*s_);
 }
-bool Tween::IsActive() const { return s_ && !s_->dead; }
-bool Tween::IsPlaying() const { return IsActive() && !s_->paused; }
-float Tween::Duration() const { return s_ ? (s_->started ? s_->duration : s_->speedOrDuration) : 0; }
-int Tween::CompletedLoops() const { return s_ ? s_->completedLoops : 0; }
+bool Tween::IsActive() const {
+    return s_ && !s_->dead;
+}
+bool Tween::IsPlaying() const {
+    return IsActive() && !s_->paused;
+}
+float Tween::Duration() const {
+    return s_ ? (s_->started ? s_->duration : s_->speedOrDuration) : 0;
+}
+int Tween::CompletedLoops() const {
+    return s_ ? s_->completedLoops : 0;
+}
 
-// ---- Factories -------------------------------------------------------------------------------------------------
+// ---- Factories
+// -------------------------------------------------------------------------------------------------
 
-Tween Tweens::Move(Node& n, Vec3 to, float d) { return Make(TweenKind::Move, &n, to, d); }
-Tween Tweens::MoveX(Node& n, float to, float d) { return Make(TweenKind::MoveX, &n, {to, 0, 0}, d); }
-Tween Tweens::MoveY(Node& n, float to, float d) { return Make(TweenKind::MoveY, &n, {0, to, 0}, d); }
-Tween Tweens::LocalMove(Node& n, Vec3 to, float d) { return Make(TweenKind::LocalMove, &n, to, d); }
-Tween Tweens::LocalMoveX(Node& n, float to, float d) { return Make(TweenKind::LocalMoveX, &n, {to, 0, 0}, d); }
-Tween Tweens::LocalMoveY(Node& n, float to, float d) { return Make(TweenKind::LocalMoveY, &n, {0, to, 0}, d); }
+Tween Tweens::Move(Node& n, Vec3 to, float d) {
+    return Make(TweenKind::Move, &n, to, d);
+}
+Tween Tweens::MoveX(Node& n, float to, float d) {
+    return Make(TweenKind::MoveX, &n, {to, 0, 0}, d);
+}
+Tween Tweens::MoveY(Node& n, float to, float d) {
+    return Make(TweenKind::MoveY, &n, {0, to, 0}, d);
+}
+Tween Tweens::LocalMove(Node& n, Vec3 to, float d) {
+    return Make(TweenKind::LocalMove, &n, to, d);
+}
+Tween Tweens::LocalMoveX(Node& n, float to, float d) {
+    return Make(TweenKind::LocalMoveX, &n, {to, 0, 0}, d);
+}
+Tween Tweens::LocalMoveY(Node& n, float to, float d) {
+    return Make(TweenKind::LocalMoveY, &n, {0, to, 0}, d);
+}
 Tween Tweens::Path(Node& n, std::vector<Vec3> points, float d, bool local) {
-    Tween t = Make(local ? TweenKind::LocalPath : TweenKind::Path, &n, points.empty() ? Vec3{} : points.back(), d);
+    Tween t =
+        Make(local ? TweenKind::LocalPath : TweenKind::Path, &n, points.empty() ? Vec3{} : points.back(), d);
     S().list.back()->points = std::move(points);
     return t;
 }
-Tween Tweens::Scale(Node& n, Vec3 to, float d) { return Make(TweenKind::Scale, &n, to, d); }
+Tween Tweens::Scale(Node& n, Vec3 to, float d) {
+    return Make(TweenKind::Scale, &n, to, d);
+}
 Tween Tweens::Rotate(Node& n, float toDeg, float d, bool beyond360) {
     Tween t = Make(TweenKind::Rotate, &n, {toDeg, 0, 0}, d);
     S().list.back()->beyond360 = beyond360;

@@ -1,11 +1,13 @@
 #pragma once
-// Tweens: animate a node's position, scale or rotation, a path of points, or any float / Vec2 through a setter.
+// Tweens: animate a node's position, scale or rotation, a path of points, or any float / Vec2 through a
+// setter.
 //
 //   Tweens::LocalMoveY(node, 0.5f, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ... });
 //   Tweens::Scale(button, 1.1f, 0.1f).SetLoops(2, LoopType::Yoyo).SetRealTime();
 //
-// The start value is read when the tween starts moving (after its delay). Deactivating a node does not stop its
-// tweens; Tweens::Kill(node) does, and a killed tween never calls back. The default ease is a quadratic ease-out.
+// The start value is read when the tween starts moving (after its delay). Deactivating a node does not stop
+// its tweens; Tweens::Kill(node) does, and a killed tween never calls back. The default ease is a quadratic
+// ease-out.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,13 +20,27 @@ class Node;
 
 enum class Ease {
     Linear,
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InSine, OutSine, InOutSine,
-    InExpo, OutExpo, InOutExpo,
-    InBack, OutBack, InOutBack,
-    InElastic, OutElastic, InOutElastic,
-    InBounce, OutBounce, InOutBounce,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InSine,
+    OutSine,
+    InOutSine,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InBack,
+    OutBack,
+    InOutBack,
+    InElastic,
+    OutElastic,
+    InOutElastic,
+    InBounce,
+    OutBounce,
+    InOutBounce,
 };
 float Evaluate(Ease e, float t);
 
@@ -35,7 +51,7 @@ enum class LoopType { Restart, Yoyo, Incremental };
 struct TweenState;
 
 class Tween {
-public:
+  public:
     Tween() = default;
     explicit Tween(std::shared_ptr<TweenState> s) : s_(std::move(s)) {}
 
@@ -61,12 +77,12 @@ public:
     int CompletedLoops() const;
     explicit operator bool() const { return IsActive(); }
 
-private:
+  private:
     std::shared_ptr<TweenState> s_;
 };
 
 class Tweens {
-public:
+  public:
     // World position
     static Tween Move(Node& n, Vec3 to, float duration);
     static Tween MoveX(Node& n, float to, float duration);

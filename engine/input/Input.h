@@ -1,6 +1,6 @@
 #pragma once
-// Touches, the mouse (which acts as the first touch) and keys. Backends feed events; the game reads the state of
-// this frame. Screen positions are window pixels (y down), converted by the main camera.
+// Touches, the mouse (which acts as the first touch) and keys. Backends feed events; the game reads the state
+// of this frame. Screen positions are window pixels (y down), converted by the main camera.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -23,16 +23,58 @@ struct Touch {
 
 enum class Key : int {
     Unknown = 0,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-    Up, Down, Left, Right, Space, Escape, Enter, Backspace, Tab,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Num0,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    Num5,
+    Num6,
+    Num7,
+    Num8,
+    Num9,
+    Up,
+    Down,
+    Left,
+    Right,
+    Space,
+    Escape,
+    Enter,
+    Backspace,
+    Tab,
     Count
 };
 Key KeyFromName(std::string_view name);  // "C", "UP", "1", "SPACE", ... (case-insensitive)
 Key KeyFromSdlKeycode(int32_t sym);      // what the window backend feeds (SDL_Keycode); Unknown for the rest
 
 class Input {
-public:
+  public:
     // This frame's touches: one per finger down or lifted this frame.
     static int TouchCount();
     static const Touch& GetTouch(int i);
@@ -40,9 +82,9 @@ public:
     static bool KeyHeld(Key k);
     static bool KeyReleased(Key k);
 
-    // Feeding, from a backend or the scenario driver. Events take effect at the next frame's start, in the order
-    // fed; a finger or key shows at most one change a frame, so a press and a release fed between two frames give
-    // a Began (pressed) frame followed by an Ended (released) frame.
+    // Feeding, from a backend or the scenario driver. Events take effect at the next frame's start, in the
+    // order fed; a finger or key shows at most one change a frame, so a press and a release fed between two
+    // frames give a Began (pressed) frame followed by an Ended (released) frame.
     static void FeedTouchDown(int id, Vec2 screen);
     static void FeedTouchMove(int id, Vec2 screen);
     static void FeedTouchUp(int id, Vec2 screen);
@@ -55,19 +97,20 @@ public:
     static void EndFrame();
 };
 
-// The frame system that turns this frame's pointer into UI routing (buttons, scroll views, click receivers) and
-// into presses and releases on world colliders. Only one finger drives the pointer: the first one down, until it
-// is lifted. Its press reaches the UI and, at the same time, the components of the world collider under it and of
-// that collider's body node (OnPointerPress); the release reaches the same components (OnPointerRelease) wherever
-// the finger is lifted. Without a main camera nothing is routed, but the touch state still works.
+// The frame system that turns this frame's pointer into UI routing (buttons, scroll views, click receivers)
+// and into presses and releases on world colliders. Only one finger drives the pointer: the first one down,
+// until it is lifted. Its press reaches the UI and, at the same time, the components of the world collider
+// under it and of that collider's body node (OnPointerPress); the release reaches the same components
+// (OnPointerRelease) wherever the finger is lifted. Without a main camera nothing is routed, but the touch
+// state still works.
 class InputSystem : public FrameSystem {
-public:
+  public:
     int Order() const override { return -10; }
     void BeginFrame() override;
     void BeforeFramePass() override;
     void EndFrame() override;
 
-private:
+  private:
     int pointerId_ = -1;           // the finger that drives the pointer, -1 when none
     Node* pressedNode_ = nullptr;  // the collider's node the press landed on
     Node* pressedBody_ = nullptr;  // its body's node, when that is another node

@@ -6,14 +6,14 @@
 namespace engine {
 
 class Platform {
-public:
-    static bool IsEditor();            // the desktop editor mode (--editor)
+  public:
+    static bool IsEditor();  // the desktop editor mode (--editor)
     static void SetEditor(bool on);
-    static bool IsMobile();            // false on the desktop
+    static bool IsMobile();  // false on the desktop
     static bool IsDevelopmentBuild();
     static bool IsHeadless();
     static void SetHeadless(bool on);
-    static std::string PackageId();    // the app's package identifier (a setting)
+    static std::string PackageId();  // the app's package identifier (a setting)
     static void SetPackageId(std::string id);
     // Opens an http or https URL with the desktop's opener (any other scheme is refused with a warning);
     // headless, or when no opener is found, "open URL: <url>" goes to the log instead.

@@ -83,7 +83,9 @@ void PrefStore::Open(fs::path file) {
     }
 }
 
-bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PrefStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 int32_t PrefStore::GetInt(std::string_view key, int32_t def) const {
     auto it = values_.find(key);
@@ -153,7 +155,9 @@ PrefStore& Prefs::Store() {
     return store;
 }
 
-void Prefs::Open(const fs::path& file) { Store().Open(file); }
+void Prefs::Open(const fs::path& file) {
+    Store().Open(file);
+}
 void Prefs::OpenInMemory() {
     Store().Open({});
     Store().SetFaultHook({});

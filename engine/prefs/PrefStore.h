@@ -11,7 +11,7 @@
 namespace engine {
 
 class PrefStore {
-public:
+  public:
     // Stages of a write, for fault-injection tests: returning false from the hook aborts the write there.
     enum class Stage { TempWritten, BeforeRename };
     using FaultHook = std::function<bool(Stage)>;
@@ -19,8 +19,8 @@ public:
     PrefStore() = default;
     explicit PrefStore(std::filesystem::path file) { Open(std::move(file)); }
 
-    // Reads the file; a damaged file is kept aside as "<file>.damaged" with one warning, and the store starts from
-    // defaults (or keeps the readable entries when only some values are bad).
+    // Reads the file; a damaged file is kept aside as "<file>.damaged" with one warning, and the store starts
+    // from defaults (or keeps the readable entries when only some values are bad).
     void Open(std::filesystem::path file);
     const std::filesystem::path& path() const { return path_; }
 
@@ -35,7 +35,7 @@ public:
     // The default location: $XDG_DATA_HOME/starflock/prefs.json, else ~/.local/share/starflock/prefs.json.
     static std::filesystem::path DefaultPath();
 
-private:
+  private:
     bool Save();
     std::filesystem::path path_;
     std::map<std::string, int32_t, std::less<>> values_;
@@ -44,7 +44,7 @@ private:
 
 // The store the game uses.
 class Prefs {
-public:
+  public:
     static PrefStore& Store();
     static bool HasKey(std::string_view key) { return Store().HasKey(key); }
     static int32_t GetInt(std::string_view key, int32_t def = 0) { return Store().GetInt(key, def); }

@@ -101,7 +101,8 @@ void Painter::AddUiText(const UiParts& parts, const Affine& m) {
     st.bold = text.bold;
     st.rgb = Rgb(text.color);
     if (text.outlineWidth > 0 && text.outlineColor.a > 0) {
-        st.outlinePx = std::max(1, static_cast<int>(std::lround(std::min(text.outlineWidth * pxPerUnitY, 64.0f))));
+        st.outlinePx =
+            std::max(1, static_cast<int>(std::lround(std::min(text.outlineWidth * pxPerUnitY, 64.0f))));
         st.outlineArgb = (static_cast<uint32_t>(std::lround(Clamp01(text.outlineColor.a) * 255)) << 24) |
                          Rgb(text.outlineColor);
     }

@@ -1,9 +1,9 @@
 #pragma once
 // The UI toolkit. A Canvas node is laid over the camera: one canvas unit is 0.01 world units, so the 720x1280
-// reference canvas covers exactly the 7.2 x 12.8 play field and every UI node has a world position like any other.
-// A UI node's local position is its pivot point in its parent's space; UiRect gives it a size and a pivot.
-// UI is drawn after the world, in tree order (later siblings on top); pointer input goes to the topmost element
-// under the pointer. The UI works at time scale 0 (it runs on real time).
+// reference canvas covers exactly the 7.2 x 12.8 play field and every UI node has a world position like any
+// other. A UI node's local position is its pivot point in its parent's space; UiRect gives it a size and a
+// pivot. UI is drawn after the world, in tree order (later siblings on top); pointer input goes to the
+// topmost element under the pointer. The UI works at time scale 0 (it runs on real time).
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,14 +14,14 @@
 namespace engine {
 
 class Canvas : public Behaviour<Canvas> {
-public:
+  public:
     Vec2 referenceResolution{720, 1280};
     static constexpr float kWorldPerUnit = 0.01f;
     int sortingOrder = 0;  // canvases draw in this order
 };
 
 class UiRect : public Behaviour<UiRect> {
-public:
+  public:
     Vec2 size{100, 100};
     Vec2 pivot{0.5f, 0.5f};
     UiRect() = default;
@@ -29,7 +29,8 @@ public:
     // Corners in this node's own space (canvas units).
     Vec2 Min() const { return {-pivot.x * size.x, -pivot.y * size.y}; }
     Vec2 Max() const { return {(1 - pivot.x) * size.x, (1 - pivot.y) * size.y}; }
-    // Places the node so that its pivot sits at `anchor` (0..1 in the parent's rect) plus `offset` canvas units.
+    // Places the node so that its pivot sits at `anchor` (0..1 in the parent's rect) plus `offset` canvas
+    // units.
     void Anchor(Vec2 anchor, Vec2 offset = {});
     // Honours the node's world rotation and scale (a pressed button grows).
     bool ContainsWorld(Vec2 worldPoint) const;
@@ -41,7 +42,7 @@ enum class TextAlign { Left, Center, Right };
 enum class TextVAlign { Top, Middle, Bottom };
 
 class UiText : public Behaviour<UiText> {
-public:
+  public:
     std::string text;
     float fontSize = 36;  // canvas units
     Color color{};
@@ -61,7 +62,7 @@ public:
 };
 
 class UiImage : public Behaviour<UiImage> {
-public:
+  public:
     SpriteRef sprite;
     Color color{};
     bool raycastTarget = true;
@@ -77,7 +78,7 @@ public:
 };
 
 class UiButton : public Behaviour<UiButton> {
-public:
+  public:
     bool interactable = true;
     Color pressedTint{0.8f, 0.8f, 0.8f, 1};
     Color disabledTint{0.55f, 0.55f, 0.6f, 0.85f};
@@ -94,14 +95,14 @@ public:
     // The label text of the button: its first UiText on itself or below.
     std::string Label() const;
 
-private:
+  private:
     std::vector<Listener> listeners_;
     bool pressed_ = false;
 };
 
 // A vertical scroll view: dragging moves `content` inside the viewport node, with inertia when released.
 class UiScroll : public Behaviour<UiScroll> {
-public:
+  public:
     Node* content = nullptr;
     bool inertia = true;
     float decelerationRate = 0.135f;  // fraction of speed kept per second
@@ -115,11 +116,11 @@ public:
     void EndDrag();
     bool dragging() const { return dragging_; }
 
-protected:
+  protected:
     void OnFrame() override;
     void OnDeactivate() override;
 
-private:
+  private:
     float PointerY(Vec2 worldPoint) const;  // the pointer in the content's parent space
     void ClampContent();
 
@@ -141,11 +142,11 @@ struct PointerClickReceiver {
 
 // Finding UI elements under a point, and routing presses and clicks (driven by the input system).
 class UiRouter {
-public:
+  public:
     // The topmost active raycast target (image, text with raycastTarget, button) containing the world point.
     static Node* Pick(Vec2 worldPoint);
-    // A press and release at a world point: the button under the pointer at release that was also pressed gets the
-    // click, or the click bubbles from the picked node to the first PointerClickReceiver.
+    // A press and release at a world point: the button under the pointer at release that was also pressed
+    // gets the click, or the click bubbles from the picked node to the first PointerClickReceiver.
     static void PointerDown(Vec2 worldPoint, Vec2 screen);
     static void PointerMove(Vec2 worldPoint, Vec2 screen);
     static void PointerUp(Vec2 worldPoint, Vec2 screen);

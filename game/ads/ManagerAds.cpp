@@ -19,7 +19,9 @@ void ManagerAds::OnDestroy() {
     if (Ins == this) Ins = nullptr;
 }
 
-bool ManagerAds::CanShowAds() const { return engine::Prefs::GetInt(REMOVE_ADS, 0) == 0; }
+bool ManagerAds::CanShowAds() const {
+    return engine::Prefs::GetInt(REMOVE_ADS, 0) == 0;
+}
 
 void ManagerAds::RemoveAds() {
     engine::Prefs::SetInt(REMOVE_ADS, 1);
@@ -40,16 +42,24 @@ void ManagerAds::ShowRewardedVideo(std::function<void(bool)> callback) {
     if (callback) callback(true);
 }
 
-bool ManagerAds::IsRewardVideoAvailable() const { return false; }
+bool ManagerAds::IsRewardVideoAvailable() const {
+    return false;
+}
 
-void ManagerAds::RateApp() { engine::Platform::OpenURL(std::string(URL_RATE) + engine::Platform::PackageId()); }
-void ManagerAds::MoreGame() { engine::Platform::OpenURL(std::string(URL_MORE) + ID_MORE); }
+void ManagerAds::RateApp() {
+    engine::Platform::OpenURL(std::string(URL_RATE) + engine::Platform::PackageId());
+}
+void ManagerAds::MoreGame() {
+    engine::Platform::OpenURL(std::string(URL_MORE) + ID_MORE);
+}
 
 void ManagerAds::ShareApp() {
     if (engine::Platform::IsMobile())
         engine::Platform::Share("", "text/plain", std::string(URL_RATE) + engine::Platform::PackageId());
 }
 
-void ManagerAds::LogEvent(const std::string& name) { engine::Log::Message("event: " + name); }
+void ManagerAds::LogEvent(const std::string& name) {
+    engine::Log::Message("event: " + name);
+}
 
 }  // namespace game

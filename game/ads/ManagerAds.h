@@ -1,7 +1,7 @@
 #pragma once
-// The gateway to advertising and to the app store. Until the ad networks are wired in, it answers as the desktop
-// editor does: an interstitial request calls back at once, a rewarded video reports a reward at once, and the
-// banner shows nothing. The store links open through the platform's URL opener.
+// The gateway to advertising and to the app store. Until the ad networks are wired in, it answers as the
+// desktop editor does: an interstitial request calls back at once, a rewarded video reports a reward at once,
+// and the banner shows nothing. The store links open through the platform's URL opener.
 #include <functional>
 #include <string>
 
@@ -10,7 +10,7 @@
 namespace game {
 
 class ManagerAds : public engine::Behaviour<ManagerAds> {
-public:
+  public:
     static inline ManagerAds* Ins = nullptr;
 
     // Designer-set
@@ -41,7 +41,7 @@ public:
     void ShareApp();
     void LogEvent(const std::string& name);
 
-protected:
+  protected:
     void OnCreate() override;
     void OnDestroy() override;
 };

@@ -58,7 +58,9 @@ void EventDispatcher::PostEvent(EventID eventID, Payload payload) {
     for (auto& e : callbacks) e.fn(payload);
 }
 
-void EventDispatcher::ClearAllListener() { _listeners.clear(); }
+void EventDispatcher::ClearAllListener() {
+    _listeners.clear();
+}
 
 void EventDispatcher::RegisterGamePlay(std::function<void()> callback) {
     _listenerGamePlay.push_back(std::move(callback));

@@ -1,6 +1,6 @@
 #pragma once
-// The game's event bus. Callbacks registered under an EventID all run, in registration order, inside PostEvent.
-// A second, parameterless list runs whenever the shell leaves for a screen other than gameplay.
+// The game's event bus. Callbacks registered under an EventID all run, in registration order, inside
+// PostEvent. A second, parameterless list runs whenever the shell leaves for a screen other than gameplay.
 #include <functional>
 #include <map>
 #include <variant>
@@ -15,15 +15,15 @@ namespace game {
 using Payload = std::variant<std::monostate, int32_t, TypeBullet>;
 
 class EventDispatcher : public engine::Behaviour<EventDispatcher> {
-public:
+  public:
     using Callback = std::function<void(const Payload&)>;
 
     // The live dispatcher; the first use creates a node "Singleton - EventDispatcher" carrying one.
     static EventDispatcher& Instance();
     static EventDispatcher* Existing() { return s_instance; }
 
-    // `owner` identifies the callback for RemoveListener (a component passes itself). The same owner registered
-    // twice runs twice.
+    // `owner` identifies the callback for RemoveListener (a component passes itself). The same owner
+    // registered twice runs twice.
     void RegisterListener(EventID eventID, const void* owner, Callback callback);
     // Removes the last callback registered by `owner`; the entry stays, possibly empty, until the next post.
     void RemoveListener(EventID eventID, const void* owner);
@@ -35,11 +35,11 @@ public:
     bool HasEntry(EventID id) const { return _listeners.count(id) != 0; }
     int ListenerCount(EventID id) const;
 
-protected:
+  protected:
     void OnCreate() override;
     void OnDestroy() override;
 
-private:
+  private:
     struct Entry {
         const void* owner;
         Callback fn;
@@ -57,7 +57,9 @@ inline void RegisterListener(const void* listener, EventID eventID, EventDispatc
 inline void PostEvent(const void* /*sender*/, EventID eventID, Payload payload) {
     EventDispatcher::Instance().PostEvent(eventID, payload);
 }
-inline void PostEvent(const void* /*sender*/, EventID eventID) { EventDispatcher::Instance().PostEvent(eventID, {}); }
+inline void PostEvent(const void* /*sender*/, EventID eventID) {
+    EventDispatcher::Instance().PostEvent(eventID, {});
+}
 }  // namespace EventDispatcherExtension
 
 }  // namespace game

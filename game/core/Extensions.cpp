@@ -63,7 +63,8 @@ void ShowCoin(const engine::Component*, engine::UiText* txt) {
     txt->SetText(std::to_string(GameManager::Instance ? GameManager::Instance->coin : 0));
 }
 
-void ShowText(const engine::Component*, engine::UiText* txt, int32_t& counter, int32_t delta, std::string_view prefix) {
+void ShowText(const engine::Component*, engine::UiText* txt, int32_t& counter, int32_t delta,
+              std::string_view prefix) {
     counter += delta;
     if (txt) txt->SetText(std::string(prefix) + std::to_string(counter));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Helpers every screen and most game objects use: the button press animation, showing and hiding panels together
-// with the global time scale, label helpers, hiding an object for reuse and reusing hidden children by name.
+// Helpers every screen and most game objects use: the button press animation, showing and hiding panels
+// together with the global time scale, label helpers, hiding an object for reuse and reusing hidden children
+// by name.
 #include <functional>
 #include <string_view>
 
@@ -10,8 +11,8 @@
 
 namespace game::Extensions {
 
-// The click sound, then the button grows to 1.1 and back in 0.2 s on real time (so it also runs while the game is
-// frozen), then `callback`. Every press starts its own animation and callback.
+// The click sound, then the button grows to 1.1 and back in 0.2 s on real time (so it also runs while the
+// game is frozen), then `callback`. Every press starts its own animation and callback.
 void Click(engine::UiButton& target, std::function<void()> callback);
 
 // Sets the channel's volume, then plays it unless the stored sound switch is off ("sound" = 1).
@@ -22,11 +23,12 @@ void Show(engine::Component& script, float timeScale);
 // Sets the global time scale to 1, then deactivates the component's node.
 void Hide(engine::Component& script);
 
-// Deactivates the node and moves it to the first place among its siblings: hidden objects gather at the front.
+// Deactivates the node and moves it to the first place among its siblings: hidden objects gather at the
+// front.
 void HideObject(engine::Node& trn);
 
-// The first inactive child of `parent` with the template's name, activated, unrotated and moved to the last place;
-// else a new copy of the template under `parent` with the template's name. Returns the copy's T.
+// The first inactive child of `parent` with the template's name, activated, unrotated and moved to the last
+// place; else a new copy of the template under `parent` with the template's name. Returns the copy's T.
 engine::Node& InstanceNode(engine::Node& parent, const engine::Node& tmpl);
 template <class T>
 T& InstanceItem(engine::Node& parent, const T& tmpl) {

@@ -52,7 +52,8 @@ void GameManager::Init() {
     sound = Prefs::GetInt(prefkeys::kSound) == 0;
     music = Prefs::GetInt(prefkeys::kMusic) == 0;
     engine::Audio::SetListenerVolume(sound ? 1.0f : 0.0f);
-    if (SoundManager::Instance && SoundManager::Instance->SoundBG) SoundManager::Instance->SoundBG->mute = !music;
+    if (SoundManager::Instance && SoundManager::Instance->SoundBG)
+        SoundManager::Instance->SoundBG->mute = !music;
     ChangeCoin(0);
     ChangeState(Scene::HOME);
     if (startLevel > 0) {
@@ -81,7 +82,8 @@ void GameManager::ChangeMusic(engine::UiImage* check) {
     music = !music;
     if (check) check->SetSprite(checkSprite(music));
     Prefs::SetInt(prefkeys::kMusic, music ? 0 : 1);
-    if (SoundManager::Instance && SoundManager::Instance->SoundBG) SoundManager::Instance->SoundBG->mute = !music;
+    if (SoundManager::Instance && SoundManager::Instance->SoundBG)
+        SoundManager::Instance->SoundBG->mute = !music;
 }
 
 void GameManager::ChangeState(Scene target) {
@@ -116,7 +118,8 @@ void GameManager::ChangeState(Scene target) {
             if (sm) sm->PlaySoundBg(Scene::HOME);
             if (homeManager) Extensions::Show(*homeManager, 1);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -124,7 +127,8 @@ void GameManager::OnFrame() {
     using engine::Input;
     using engine::Key;
     if (Input::KeyPressed(Key::C) && engine::Platform::IsEditor()) ChangeCoin(50);
-    if (Input::KeyPressed(Key::Up)) EventDispatcher::Instance().PostEvent(EventID::Bullet, TypeBullet::BulletAll);
+    if (Input::KeyPressed(Key::Up))
+        EventDispatcher::Instance().PostEvent(EventID::Bullet, TypeBullet::BulletAll);
 }
 
 void InitGame::OnCreate() {

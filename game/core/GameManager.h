@@ -1,6 +1,6 @@
 #pragma once
-// The game shell: owns the coin balance, the sound and music switches, the level in play, the endless flag and the
-// configuration record, and switches between the four screens (panels of the one scene).
+// The game shell: owns the coin balance, the sound and music switches, the level in play, the endless flag
+// and the configuration record, and switches between the four screens (panels of the one scene).
 #include <array>
 
 #include "engine/core/Node.h"
@@ -18,7 +18,7 @@ class ShopManager;
 class LoadingManager;
 
 class GameManager : public engine::Behaviour<GameManager> {
-public:
+  public:
     // Designer-set references (the shell made by the boot component has none of them)
     HomeManager* homeManager = nullptr;
     SelectLevelManager* selectLevelManager = nullptr;
@@ -48,7 +48,7 @@ public:
     const DataGame& data() const { return (config ? *config : GameConfig::Fallback()).dataGame; }
     const engine::SpriteRef& checkSprite(bool on) const { return checks[on ? 1 : 0]; }
 
-protected:
+  protected:
     void OnCreate() override;
     void OnFirstFrame() override;
     void OnFrame() override;
@@ -57,7 +57,7 @@ protected:
 
 // The boot component: makes a short-lived shell and loads the scene "Game" in place of the boot scene.
 class InitGame : public engine::Behaviour<InitGame> {
-protected:
+  protected:
     void OnCreate() override;
 };
 

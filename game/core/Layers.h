@@ -1,6 +1,6 @@
 #pragma once
-// Physics layers and tags the game's scene uses. Layers pick what the laser's line test, the particle gun and the
-// queries see; tags tell contacts apart.
+// Physics layers and tags the game's scene uses. Layers pick what the laser's line test, the particle gun and
+// the queries see; tags tell contacts apart.
 #include <cstdint>
 
 #include "engine/physics/Physics2D.h"

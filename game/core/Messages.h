@@ -1,7 +1,7 @@
 #pragma once
-// Operations reached by name between game objects (see engine/core/Messages.h for Send). Damage goes to the parent
-// of the collider that was touched: enemies keep their collider on a child tagged "Enemy" and their hit handler on
-// the parent. Harmful drops and enemy shots call the ship's parameterless OnHit.
+// Operations reached by name between game objects (see engine/core/Messages.h for Send). Damage goes to the
+// parent of the collider that was touched: enemies keep their collider on a child tagged "Enemy" and their
+// hit handler on the parent. Harmful drops and enemy shots call the ship's parameterless OnHit.
 namespace game {
 
 struct HitReceiver {  // OnHit(float damage): enemies, meteors, bosses

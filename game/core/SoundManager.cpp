@@ -37,7 +37,8 @@ void SoundManager::PlaySoundBg(Scene scene) {
             volume = 0.3f;
             musicName_ = "gameplay";
             break;
-        default: return;  // the shop keeps whatever plays
+        default:
+            return;  // the shop keeps whatever plays
     }
     Extensions::PlayAudio(*SoundBG, volume);
 }
@@ -77,13 +78,16 @@ void SoundManager::PlaySoundEnemy(int id) {
             channel->clip = clipEnemySpaceDie;
             Extensions::PlayAudio(*channel, 0.25f);
             break;
-        default: channel->clip = nullptr; break;
+        default:
+            channel->clip = nullptr;
+            break;
     }
 }
 
 void SoundManager::PlaySoundBulletPlayer(int id) {
     if (id < 3 && SoundBulletPlayer->IsPlaying()) return;
-    SoundBulletPlayer->clip = (id >= 0 && id < static_cast<int>(bullets.size())) ? bullets[static_cast<size_t>(id)] : nullptr;
+    SoundBulletPlayer->clip =
+        (id >= 0 && id < static_cast<int>(bullets.size())) ? bullets[static_cast<size_t>(id)] : nullptr;
     Extensions::PlayAudio(*SoundBulletPlayer, 0.25f);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Music for each screen and every sound effect, through a few channels on the manager's own node: music, button
-// clicks, the ship, player-shot hits, and a set of enemy channels that grows when all of them are busy.
+// Music for each screen and every sound effect, through a few channels on the manager's own node: music,
+// button clicks, the ship, player-shot hits, and a set of enemy channels that grows when all of them are
+// busy.
 #include <array>
 #include <string>
 #include <vector>
@@ -12,12 +13,12 @@
 namespace game {
 
 class SoundManager : public engine::Behaviour<SoundManager> {
-public:
+  public:
     // Designer-set clips
     std::array<engine::AudioClipRef, 8> bullets;  // hit sound per weapon kind, by TypeBullet value
     engine::AudioClipRef clipButtonClick;
-    engine::AudioClipRef clipEnemyHit;       // enemy sound 0
-    engine::AudioClipRef clipEnemyDie;       // enemy sound 1
+    engine::AudioClipRef clipEnemyHit;  // enemy sound 0
+    engine::AudioClipRef clipEnemyDie;  // enemy sound 1
     engine::AudioClipRef clipSoundBgMenu;
     engine::AudioClipRef clipSoundBgLevel;
     engine::AudioClipRef clipSoundBgGamePlay;
@@ -41,11 +42,11 @@ public:
     // Which music was started last ("home", "select", "gameplay"), for the state dump.
     const std::string& musicName() const { return musicName_; }
 
-protected:
+  protected:
     void OnCreate() override;
     void OnDestroy() override;
 
-private:
+  private:
     std::string musicName_;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
-// Game-wide enumerations. Their integer values are stored in preference files and level assets: never renumber.
+// Game-wide enumerations. Their integer values are stored in preference files and level assets: never
+// renumber.
 #include <cstdint>
 #include <optional>
 #include <string_view>
-
 
 namespace game {
 
@@ -86,11 +86,19 @@ enum class TypeBonus : int32_t {
     Bullet7 = 7,
     Rocket = 8,
 };
-inline constexpr TypeBonus kAllBonuses[] = {TypeBonus::Bullet1, TypeBonus::Bullet2, TypeBonus::Bullet3,
+inline constexpr TypeBonus kAllBonuses[] = {TypeBonus::Bullet1,   TypeBonus::Bullet2, TypeBonus::Bullet3,
                                             TypeBonus::BulletAll, TypeBonus::Upgrade, TypeBonus::Bullet5,
-                                            TypeBonus::Bullet6, TypeBonus::Bullet7, TypeBonus::Rocket};
+                                            TypeBonus::Bullet6,   TypeBonus::Bullet7, TypeBonus::Rocket};
 
-enum class EventID : int32_t { None = 0, Coin = 1, Sound = 2, Music = 3, Bullet = 4, Disable = 5, BulletEnemy = 6 };
+enum class EventID : int32_t {
+    None = 0,
+    Coin = 1,
+    Sound = 2,
+    Music = 3,
+    Bullet = 4,
+    Disable = 5,
+    BulletEnemy = 6
+};
 
 std::string_view Name(Scene v);
 std::string_view Name(StateGame v);

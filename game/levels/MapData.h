@@ -13,7 +13,6 @@
 
 namespace game {
 
-
 // One enemy slot of a wave.
 struct InfoEnemy {
     TypeEnemy Type = TypeEnemy::Enemy1;  // indexes the enemy (or meteor) template list

@@ -93,8 +93,8 @@ void UpgradeManager::LoadMax() {
 }
 
 void UpgradeManager::Buy(const Row& row) {
-    // Two presses inside one press animation both pass the button's check; only a purchase that can still be paid
-    // goes through, or the second would raise the level while the shell refuses its debit.
+    // Two presses inside one press animation both pass the button's check; only a purchase that can still be
+    // paid goes through, or the second would raise the level while the shell refuses its debit.
     if (!BelowTop(row) || !CheckCoin(row.price)) return;
     Prefs::SetInt(row.key, Prefs::GetInt(row.key) + 1);
     GameManager::Instance->ChangeCoin(-row.price);  // the price loaded before the purchase

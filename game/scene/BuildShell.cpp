@@ -1,5 +1,5 @@
-// The shell's part of the scene: camera, world and canvas roots, the game shell with its designer references, the
-// sound manager with its clips, the advertising manager, and the four screen panels.
+// The shell's part of the scene: camera, world and canvas roots, the game shell with its designer references,
+// the sound manager with its clips, the advertising manager, and the four screen panels.
 #include <string>
 
 #include "engine/audio/Audio.h"
@@ -20,7 +20,9 @@
 namespace game {
 
 namespace {
-engine::AudioClipRef Clip(const char* name) { return engine::AudioClip::Load(std::string("sounds/") + name); }
+engine::AudioClipRef Clip(const char* name) {
+    return engine::AudioClip::Load(std::string("sounds/") + name);
+}
 }  // namespace
 
 void BuildShell(GameSceneContext& ctx) {
@@ -52,7 +54,8 @@ void BuildShell(GameSceneContext& ctx) {
     ctx.selectScreen = &ui::Panel(canvas, "SelectLevel");
     ctx.gameplayScreen = &ui::Panel(canvas, "GamePlay");
     ctx.shopScreen = &ui::Panel(canvas, "Shop");
-    for (engine::Node* n : {ctx.homeScreen, ctx.selectScreen, ctx.gameplayScreen, ctx.shopScreen}) n->SetActive(false);
+    for (engine::Node* n : {ctx.homeScreen, ctx.selectScreen, ctx.gameplayScreen, ctx.shopScreen})
+        n->SetActive(false);
     ctx.home = &ctx.homeScreen->AddComponent<HomeManager>();
     ctx.selectLevel = &ctx.selectScreen->AddComponent<SelectLevelManager>();
     ctx.gamePlayManager = &ctx.gameplayScreen->AddComponent<GamePlayManager>();

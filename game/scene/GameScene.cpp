@@ -5,9 +5,7 @@
 namespace game {
 
 void RegisterScenes() {
-    engine::Scene::Register("Boot", [](engine::Scene& s) {
-        s.CreateRoot("Boot").AddComponent<InitGame>();
-    });
+    engine::Scene::Register("Boot", [](engine::Scene& s) { s.CreateRoot("Boot").AddComponent<InitGame>(); });
     engine::Scene::Register("Game", [](engine::Scene& s) {
         GameSceneContext ctx{s};
         BuildShell(ctx);

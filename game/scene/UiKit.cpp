@@ -6,7 +6,9 @@ using engine::Node;
 using engine::Vec2;
 using engine::Vec3;
 
-engine::SpriteRef Sprite(std::string_view name) { return engine::Sprite::Load("sprites/" + std::string(name)); }
+engine::SpriteRef Sprite(std::string_view name) {
+    return engine::Sprite::Load("sprites/" + std::string(name));
+}
 
 Node& Rect(Node& parent, std::string name, Vec2 pos, Vec2 size) {
     Node& n = parent.CreateChild(std::move(name));

@@ -1,6 +1,6 @@
 #pragma once
-// Small builders for laying out screens on the 720x1280 canvas. Positions are canvas units relative to the parent's
-// pivot (a full-screen panel's centre is the middle of the screen; +y is up).
+// Small builders for laying out screens on the 720x1280 canvas. Positions are canvas units relative to the
+// parent's pivot (a full-screen panel's centre is the middle of the screen; +y is up).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,10 +27,11 @@ engine::UiImage& Image(engine::Node& parent, std::string name, std::string_view 
                        engine::Vec2 size = {});
 engine::UiImage& SolidImage(engine::Node& parent, std::string name, engine::Color color, engine::Vec2 pos,
                             engine::Vec2 size);
-engine::UiText& Text(engine::Node& parent, std::string name, std::string text, engine::Vec2 pos, engine::Vec2 size,
-                     float fontSize, engine::Color color = kWhite, engine::TextAlign align = engine::TextAlign::Center);
-// A button with a picture and an optional label (a child node "Label"). The node is named `name`: the scenario
-// driver and the state dump find buttons by it.
+engine::UiText& Text(engine::Node& parent, std::string name, std::string text, engine::Vec2 pos,
+                     engine::Vec2 size, float fontSize, engine::Color color = kWhite,
+                     engine::TextAlign align = engine::TextAlign::Center);
+// A button with a picture and an optional label (a child node "Label"). The node is named `name`: the
+// scenario driver and the state dump find buttons by it.
 engine::UiButton& Button(engine::Node& parent, std::string name, std::string_view sprite, std::string label,
                          engine::Vec2 pos, engine::Vec2 size = {}, float fontSize = 44);
 

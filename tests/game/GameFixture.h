@@ -1,6 +1,7 @@
 #pragma once
-// A fresh game for each test: engine services reset, a new scene, the real assets, preferences in memory and every
-// static slot of the game back to its start value. BuildGame() builds the scene "Game" as the executable does.
+// A fresh game for each test: engine services reset, a new scene, the real assets, preferences in memory and
+// every static slot of the game back to its start value. BuildGame() builds the scene "Game" as the
+// executable does.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,7 +26,7 @@
 namespace game::testing {
 
 class GameFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::Log::SetStderr(false);
         engine::FrameLoop::ResetServices();
@@ -63,7 +64,7 @@ protected:
     void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
     engine::Scene& scene() { return *scene_; }
 
-private:
+  private:
     std::unique_ptr<engine::Scene> scene_;
     std::unique_ptr<engine::PhysicsSystem> physics_;
     engine::InputSystem input_;

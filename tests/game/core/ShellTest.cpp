@@ -41,7 +41,8 @@ TEST(Types, StoredValuesAndBonusKeys) {
 TEST(GameConfigRecord, ShippedAssetHoldsItsInvariants) {
     std::string err;
     GameConfig c;
-    nlohmann::json j = nlohmann::json::parse(std::ifstream(std::string(STARFLOCK_ASSETS_DIR) + "/GameConfig.json"));
+    nlohmann::json j =
+        nlohmann::json::parse(std::ifstream(std::string(STARFLOCK_ASSETS_DIR) + "/GameConfig.json"));
     ASSERT_TRUE(GameConfig::Read(j, c, err)) << err;
     EXPECT_EQ(c.dataGame.valuePower.size(), 11u);
     EXPECT_GE(c.dataGame.pricePower.size(), c.dataGame.valuePower.size());
@@ -55,7 +56,8 @@ TEST(GameConfigRecord, BrokenTablesNameTheField) {
     } cases[] = {
         {R"({"dataGame":{"valuePower":[1.0],"pricePower":[1]}})", "dataGame.valuePower"},
         {R"({"dataGame":{"valuePower":[1.0,2.0],"pricePower":[1]}})", "dataGame.pricePower"},
-        {R"({"dataGame":{"valuePower":[1,2],"pricePower":[1,2],"valueMax":[0,1],"priceMax":[5]}})", "dataGame.priceMax"},
+        {R"({"dataGame":{"valuePower":[1,2],"pricePower":[1,2],"valueMax":[0,1],"priceMax":[5]}})",
+         "dataGame.priceMax"},
         {R"({"dataGame":{"Health":"three","valuePower":[1,2],"pricePower":[1,2]}})", "dataGame.Health"},
         {R"({"config":{}})", "dataGame"},
     };
@@ -68,7 +70,7 @@ TEST(GameConfigRecord, BrokenTablesNameTheField) {
 }
 
 class Shell : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
         BuildGame();
@@ -266,7 +268,8 @@ TEST_F(Shell, WeaponHitSoundLetsBasicKindsFinish) {
     EXPECT_LT(sm->SoundBulletPlayer->PlayTime(), 0.05f);
 }
 
-// ---- Event bus ----------------------------------------------------------------------------------------------
+// ---- Event bus
+// ----------------------------------------------------------------------------------------------
 
 class Bus : public GameFixture {};
 
@@ -290,9 +293,11 @@ TEST_F(Bus, RemovedLastListenerLeavesAnEntryThatTheNextPostRemoves) {
 TEST_F(Bus, SameCallbackTwiceRunsTwiceInRegistrationOrder) {
     auto& bus = EventDispatcher::Instance();
     std::vector<int> order;
-    bus.RegisterListener(EventID::Bullet, this, [&](const Payload& p) { order.push_back(std::get<int32_t>(p)); });
+    bus.RegisterListener(EventID::Bullet, this,
+                         [&](const Payload& p) { order.push_back(std::get<int32_t>(p)); });
     bus.RegisterListener(EventID::Bullet, &order, [&](const Payload&) { order.push_back(-1); });
-    bus.RegisterListener(EventID::Bullet, this, [&](const Payload& p) { order.push_back(std::get<int32_t>(p)); });
+    bus.RegisterListener(EventID::Bullet, this,
+                         [&](const Payload& p) { order.push_back(std::get<int32_t>(p)); });
     bus.PostEvent(EventID::Bullet, int32_t{4});
     EXPECT_EQ(order, (std::vector<int>{4, -1, 4}));
     bus.RemoveListener(EventID::Bullet, this);  // the last occurrence goes
