@@ -41,6 +41,11 @@ Affine Affine::Then(const Node& n) const {
     return o;
 }
 
+Affine Affine::Then(const Affine& l) const {
+    return {a * l.a + c * l.b, b * l.a + d * l.b,        a * l.c + c * l.d,
+            b * l.c + d * l.d, a * l.tx + c * l.ty + tx, b * l.tx + d * l.ty + ty};
+}
+
 View View::For(const Camera* cam, int w, int h) {
     View v;
     float aspect = cam ? cam->aspect : 0.5625f;
@@ -68,6 +73,8 @@ Painter::Kind Painter::KindOf(const Component& c) {
     Kind k = Kind::Other;
     if (dynamic_cast<const SpriteView*>(&c))
         k = Kind::Sprite;
+    else if (dynamic_cast<const SpritePartsView*>(&c))
+        k = Kind::Parts;
     else if (dynamic_cast<const QuadView*>(&c))
         k = Kind::Quad;
     else if (dynamic_cast<const Particles*>(&c))
@@ -102,26 +109,39 @@ void Painter::AddWorld(const Item& it, int layer, int order) {
     world_.push_back(it);
 }
 
-void Painter::AddSprite(const Component& c, const Affine& m) {
-    const auto& sv = static_cast<const SpriteView&>(c);
-    if (!sv.sprite || !sv.sprite->valid()) return;
-    Vec2 sz = sv.DrawSize();
+void Painter::AddPicture(const SpriteRef& sprite, const Affine& m, Vec2 sz, Color tint, bool flipX,
+                         bool flipY, int layer, int order) {
+    if (!sprite || !sprite->valid()) return;
     if (sz.x <= 0 || sz.y <= 0) return;
     raster::Quad q;
     Vec2 o = m.Apply(-sz.x * 0.5f, sz.y * 0.5f), a = m.Linear(sz.x, 0), b = m.Linear(0, -sz.y);
     q.ox = o.x, q.oy = o.y, q.ax = a.x, q.ay = a.y, q.bx = b.x, q.by = b.y;
-    if (sv.flipX) q.u0 = 1, q.du = -1;
-    if (sv.flipY) q.v0 = 1, q.dv = -1;
+    if (flipX) q.u0 = 1, q.du = -1;
+    if (flipY) q.v0 = 1, q.dv = -1;
     if (!Visible(q)) {
         ++stats_->culled;
         return;
     }
     const raster::Image* img = nullptr;
-    if (sv.sprite.get() != white_) {
-        img = textures_->Get(sv.sprite, Len(a), Len(b));
+    if (sprite.get() != white_) {
+        img = textures_->Get(sprite, Len(a), Len(b));
         if (!img) return;
     }
-    AddWorld({img, q, sv.color, raster::Blend::Alpha}, sv.sortingLayer, sv.order);
+    AddWorld({img, q, tint, raster::Blend::Alpha}, layer, order);
+}
+
+void Painter::AddSprite(const Component& c, const Affine& m) {
+    const auto& sv = static_cast<const SpriteView&>(c);
+    AddPicture(sv.sprite, m, sv.DrawSize(), sv.color, sv.flipX, sv.flipY, sv.sortingLayer, sv.order);
+}
+
+void Painter::AddParts(const Component& c, const Affine& m) {
+    const auto& pv = static_cast<const SpritePartsView&>(c);
+    for (const SpritePart& p : pv.Parts()) {
+        if (!p.sprite) continue;
+        AddPicture(*p.sprite, m.Then(Affine{p.a, p.b, p.c, p.d, p.tx, p.ty}), p.size, p.color, false, false,
+                   pv.sortingLayer, pv.order);
+    }
 }
 
 void Painter::AddQuadView(const Component& c, const Affine& m) {
@@ -200,6 +220,9 @@ void Painter::Walk(const Node& n, const Affine& parent, int canvasState) {
         switch (KindOf(c)) {
             case Kind::Sprite:
                 if (c.enabled) AddSprite(c, m);
+                break;
+            case Kind::Parts:
+                if (c.enabled) AddParts(c, m);
                 break;
             case Kind::Quad:
                 if (c.enabled) AddQuadView(c, m);

@@ -30,6 +30,7 @@ struct Affine {
     Vec2 Linear(float x, float y) const { return {a * x + c * y, b * x + d * y}; }
     // this, then the node's own placement (scale, rotation, position) in front of it.
     Affine Then(const Node& n) const;
+    Affine Then(const Affine& local) const;
     float Det() const { return a * d - b * c; }
 };
 
@@ -48,7 +49,7 @@ class Painter {
               RenderStats& stats);
 
   private:
-    enum class Kind : uint8_t { Other, Sprite, Quad, Particles, Canvas, Image, Text, Button, Rect };
+    enum class Kind : uint8_t { Other, Sprite, Parts, Quad, Particles, Canvas, Image, Text, Button, Rect };
     struct Item {
         const raster::Image* img;  // nullptr: solid
         raster::Quad quad;
@@ -71,6 +72,10 @@ class Painter {
     bool Visible(const raster::Quad& q) const;
     void AddWorld(const Item& it, int layer, int order);
     void AddSprite(const Component& c, const Affine& m);
+    void AddParts(const Component& c, const Affine& m);
+    // A sprite of `size` world units centred on the origin of `m`.
+    void AddPicture(const SpriteRef& sprite, const Affine& m, Vec2 size, Color tint, bool flipX, bool flipY,
+                    int layer, int order);
     void AddQuadView(const Component& c, const Affine& m);
     void AddParticles(const Component& c, const Affine& m);
     void AddUi(const UiParts& parts, const Affine& m);  // UiDraw.cpp

@@ -1,11 +1,11 @@
 #pragma once
 // Drawing the scene: Scene::Current() as Camera::Main() sees it (the default view when there is no camera).
 //
-// Order: the camera's background, the world drawables (SpriteView, QuadView, Particles) sorted by sorting
-// layer, order, then tree order; then every Canvas by its sorting order with its UI in tree order. Only nodes
-// active in the hierarchy with enabled components are drawn. Every frame, window or offscreen, is drawn by
-// the same software rasteriser into a 32-bit picture, so the same scene at the same size gives the same
-// pixels in both; a window frame is then uploaded and shown letterboxed.
+// Order: the camera's background, the world drawables (SpriteView, SpritePartsView, QuadView, Particles)
+// sorted by sorting layer, order, then tree order; then every Canvas by its sorting order with its UI in tree
+// order. Only nodes active in the hierarchy with enabled components are drawn. Every frame, window or
+// offscreen, is drawn by the same software rasteriser into a 32-bit picture, so the same scene at the same
+// size gives the same pixels in both; a window frame is then uploaded and shown letterboxed.
 //
 // Headless nothing is drawn unless asked for (RenderOffscreen, SaveScreenshot). No video subsystem is needed
 // for that. The SDL side (attaching a window) is in engine/render/RenderBackend.h, for the app backends only.

@@ -1,6 +1,8 @@
 #pragma once
 // Drawables in the world: a sprite view and a textured quad. Sorting: layer first, then order, then tree
 // order.
+#include <span>
+
 #include "engine/core/Node.h"
 #include "engine/render/Sprite.h"
 
@@ -32,6 +34,24 @@ class QuadView : public Behaviour<QuadView> {
     Vec2 pivot{0.5f, 0.5f};
     int sortingLayer = 0;
     int order = 0;
+};
+
+// One picture of a drawable made of several (the slots of a skeleton): a sprite of `size` world units centred
+// on the origin of its own placement, which maps it into the node's space as x' = a x + c y + tx,
+// y' = b x + d y + ty.
+struct SpritePart {
+    const SpriteRef* sprite = nullptr;  // held by the drawable; nullptr or an invalid sprite draws nothing
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Vec2 size{};
+    Color color{};
+};
+
+// A drawable that hands the renderer a list of parts, drawn in list order at one sorting layer and order.
+class SpritePartsView : public Component {
+  public:
+    int sortingLayer = 0;
+    int order = 0;
+    virtual std::span<const SpritePart> Parts() const = 0;
 };
 
 }  // namespace engine
