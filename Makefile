@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: setup run test bench build-debug build-release clean format
+.PHONY: setup run test bench build-debug build-release build-fuzz fuzz fuzz-smoke clean format
 
 setup:
 	@./scripts/setup.sh
@@ -19,8 +19,24 @@ build-debug: setup
 run: build-release
 	./scripts/run.sh $(ARGS)
 
-test: build-debug
+test: build-debug fuzz-smoke
 	ctest --preset debug -j $(JOBS)
+
+# Fuzzing needs clang with libFuzzer; its own build folder, everything instrumented.
+FUZZ_SECONDS ?= 60
+build-fuzz: setup
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -g" \
+	  -DSTARFLOCK_FUZZ=ON -DSTARFLOCK_TESTS=OFF -DSTARFLOCK_BENCH=OFF >/dev/null
+	cmake --build build/fuzz --target fuzzers -j $(JOBS)
+
+# Every fuzz target for FUZZ_SECONDS each (make fuzz FUZZ_SECONDS=600).
+fuzz: build-fuzz
+	./fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
+
+# A short fixed run of each target (the same inputs every time), part of `make test` where clang is there.
+fuzz-smoke:
+	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory build-fuzz && FUZZ_RUNS=20000 ./fuzz/run.sh build/fuzz; \
+	else echo "fuzz: clang++ not found, fuzz targets skipped"; fi
 
 bench: build-release
 	./build/release/bench/starflock_bench
