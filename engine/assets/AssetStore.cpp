@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/assets/JsonText.h"
+
 namespace engine {
 namespace fs = std::filesystem;
 namespace {
@@ -78,31 +80,13 @@ std::optional<nlohmann::json> Assets::LoadJson(std::string_view logical) {
         Log::Error(Display(*file) + ": cannot be read");
         return std::nullopt;
     }
-    try {
-        return nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // Turn the byte offset into a line and column, which is what a designer can act on. e.byte counts
-        // from 1 and points at the offending character: the column is that of the character, not the one
-        // after it.
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text->size(); ++i) {
-            if ((*text)[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        // The parser's own words after its position ("syntax error while parsing value - invalid literal;
-        // ...").
-        std::string what = e.what();
-        size_t at = what.find("column ");
-        at = at == std::string::npos ? std::string::npos : what.find(": ", at);
-        std::string reason = at == std::string::npos ? std::string() : " (" + what.substr(at + 2) + ")";
-        Log::Error(Display(*file) + ": line " + std::to_string(line) + ", column " + std::to_string(col) +
-                   ": not valid JSON" + reason);
+    nlohmann::json j;
+    std::string why;
+    if (!ParseJsonText(*text, j, why)) {
+        Log::Error(Display(*file) + ": " + why);
         return std::nullopt;
     }
+    return j;
 }
 
 std::optional<std::string> Assets::LoadText(std::string_view logical) {

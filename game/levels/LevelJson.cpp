@@ -6,20 +6,12 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/assets/JsonText.h"
+
 namespace game::leveljson {
 
 bool ParseText(std::string_view text, nlohmann::json& out, std::string& error) {
-    try {
-        out = nlohmann::json::parse(text.begin(), text.end());
-        return true;
-    } catch (const nlohmann::json::parse_error& e) {
-        // Drop the library's "[json.exception.parse_error.101] parse error at " preamble.
-        std::string what = e.what();
-        const std::string marker = "parse error at ";
-        if (auto pos = what.find(marker); pos != std::string::npos) what = what.substr(pos + marker.size());
-        error = what;
-        return false;
-    }
+    return engine::ParseJsonText(text, out, error);
 }
 
 bool ParseFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error) {

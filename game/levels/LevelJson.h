@@ -13,7 +13,8 @@
 
 namespace game::leveljson {
 
-// Parses JSON text; on a syntax error returns false with "line L, column C: ..." in `error`.
+// Parses JSON text; on failure returns false with "line L, column C: ..." (syntax) or "field: ..." (a number
+// too large for a double, nesting too deep) in `error`.
 bool ParseText(std::string_view text, nlohmann::json& out, std::string& error);
 // Reads and parses a whole file; on failure `error` says why (not found, unreadable, syntax) without the
 // name.

@@ -17,6 +17,7 @@
 #include "game/gameplay/GamePlayManager.h"
 #include "game/levels/LevelJson.h"
 #include "game/levels/LevelMessages.h"
+#include "game/levels/LevelRules.h"
 #include "game/levels/WaypointManager.h"
 #include "game/player/PlayerController.h"
 
@@ -48,23 +49,12 @@ std::string LevelLogical(int level) {
     return "Maps/Map" + std::to_string(level);
 }
 
-// The level data the loader itself depends on; anything else is the validator's business. Empty when fine,
-// else "wave W: field: what".
-std::string LevelFault(const MapData& map) {
-    const std::size_t count = map.lsInfo.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const InfoMap& w = map.lsInfo[i];
-        const bool bossWave = map.haveBoss && i + 1 == count;
-        const std::string at = "wave " + std::to_string(i + 1) + ": ";
-        if (w.Bonus.size() < 2) return at + "Bonus: needs at least 2 entries (least and most draws)";
-        if (w.Bonus[1] > 0 && w.Bonus.size() < 3) return at + "Bonus: needs a weapon kind from entry 3 on";
-        if (bossWave) continue;
-        if (!w.Grid) return at + "Grid: missing";
-        if (w.idThienThach != -1) continue;
-        if (w.namePath.empty()) return at + "namePath: needs at least 1 entry (\"\" for a grid wave)";
-        if (!w.namePath[0].empty() && w.namePath.size() < 2)
-            return at + "namePath: a path wave needs 2 entries";
-    }
+// Whether the path a wave names can be followed, as the path follower will look it up.
+std::string LoadablePath(std::string_view name) {
+    if (name.empty()) return "empty name";
+    const std::string logical = "Paths/" + std::string(name);
+    if (!engine::Assets::Exists(logical)) return "no such path (" + logical + ".json)";
+    if (!engine::Assets::Load<PathData>(logical, ReadPathData)) return logical + ".json is broken";
     return {};
 }
 
@@ -113,6 +103,10 @@ void LoadMap::Init() {
     InitBonus();
 }
 
+LevelTemplates LoadMap::Templates() const {
+    return LevelTemplates::Of(arrEnemy, arrThienThach, arrBoss);
+}
+
 void LoadMap::PickBackground() {
     if (!trnBg || matsBg.empty()) return;
     const engine::MaterialRef& mat =
@@ -134,7 +128,12 @@ bool LoadMap::LoadDataMap() {
     int reported = 0;
     const int listener = engine::Log::Subscribe(
         [&reported](const engine::LogEntry& e) { reported += e.type == engine::LogType::Error; });
-    const MapData* loaded = engine::Assets::Load<MapData>(logical, ReadMapData);
+    const MapData* loaded =
+        engine::Assets::Load<MapData>(logical, [](const nlohmann::json& j, MapData& out, std::string& error) {
+            if (ReadMapData(j, out, error)) return true;
+            error = LevelReaderMessage(error);
+            return false;
+        });
     engine::Log::Unsubscribe(listener);
     const std::string file = engine::Assets::Display(*engine::Assets::Resolve(logical, ".json"));
     if (!loaded) {
@@ -144,11 +143,16 @@ bool LoadMap::LoadDataMap() {
             MapData scratch;
             ReadMapData(j, scratch, why);
         }
-        LeaveLevel(reported > 0 ? std::string() : file + ": " + why);
+        LeaveLevel(reported > 0 ? std::string() : file + ": " + LevelReaderMessage(why));
         return false;
     }
-    if (std::string fault = LevelFault(*loaded); !fault.empty()) {
-        LeaveLevel(file + ": " + fault);
+    const std::vector<LevelProblem> problems = CheckLevelRules(*loaded, Templates(), LoadablePath);
+    if (!problems.empty()) {
+        // One message: the first problem; the validator lists the others.
+        std::string more;
+        if (problems.size() > 1)
+            more = " (and " + std::to_string(problems.size() - 1) + " more; levelcheck lists them)";
+        LeaveLevel(problems.front().Text(file) + more);
         return false;
     }
     data = *loaded;

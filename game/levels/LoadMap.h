@@ -19,6 +19,7 @@
 #include "engine/render/Sprite.h"
 #include "game/core/Types.h"
 #include "game/levels/Formation.h"
+#include "game/levels/LevelRules.h"
 #include "game/levels/MapData.h"
 
 namespace game {
@@ -98,6 +99,9 @@ class LoadMap : public engine::Behaviour<LoadMap> {
     static engine::Vec3 GridToVector2(float dx, float dy, float dis) {
         return game::GridToVector2(Grid(), dx, dy, dis);
     }
+
+    // The kinds this loader can spawn, for the level rules.
+    LevelTemplates Templates() const;
 
     // True while an enemy or a meteor that holds the next wave back is active.
     bool AnyWaveObjectActive() const;

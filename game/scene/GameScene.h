@@ -1,10 +1,13 @@
 #pragma once
 // The composition root: builds the boot scene and the scene "Game" with every screen, template and designer
 // reference. Each subsystem adds its part in its own Build*.cpp file; GameScene.cpp calls them in order.
+#include <filesystem>
 #include <nlohmann/json_fwd.hpp>
+#include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "game/levels/LevelRules.h"
 
 namespace game {
 
@@ -51,6 +54,10 @@ void BuildGameplay(GameSceneContext& ctx);  // HUD, loading screen, in-game pane
 void BuildWorld(GameSceneContext& ctx);     // level loader, formation root, background, sway
 void BuildEnemies(GameSceneContext& ctx);   // enemy director, enemy and pickup templates, effects
 void BuildPlayer(GameSceneContext& ctx);    // the ship, its weapons, projectiles and the bomb
+
+// What the level loader of a freshly built scene "Game" can spawn, read with the given asset roots. Builds
+// and takes down a whole scene with the engine's services: for tools, not for a running game.
+LevelTemplates BuiltLevelTemplates(const std::vector<std::filesystem::path>& assetRoots);
 
 // The game's keys of the scenario driver's state dump.
 void DumpGameState(nlohmann::json& out);

@@ -164,11 +164,12 @@ TEST(SfxSynth, ToolReportsTheBrokenFileAndStillWritesTheOthers) {
     std::ofstream(dir / "good.json") << blipEffect().dump();
     std::ofstream(dir / "click.json") << kBroken[0].document;
     std::ofstream(dir / "garbled.json") << "{\"kind\": \"effect\",";
+    std::ofstream(dir / "huge.json") << "{\"kind\": \"effect\", \"duration\": 1e400}";
     const fs::path log = dir / "log.txt";
     const std::string command = std::string("\"") + SFXSYNTH_EXE + "\" \"" + (dir / "out").string() +
                                 "\" \"" + (dir / "click.json").string() + "\" \"" +
-                                (dir / "garbled.json").string() + "\" \"" + (dir / "good.json").string() +
-                                "\" 2> \"" + log.string() + "\"";
+                                (dir / "garbled.json").string() + "\" \"" + (dir / "huge.json").string() +
+                                "\" \"" + (dir / "good.json").string() + "\" 2> \"" + log.string() + "\"";
     EXPECT_NE(std::system(command.c_str()), 0);
     EXPECT_TRUE(fs::exists(dir / "out" / "good.wav"));
     EXPECT_FALSE(fs::exists(dir / "out" / "click.wav"));
@@ -178,7 +179,12 @@ TEST(SfxSynth, ToolReportsTheBrokenFileAndStillWritesTheOthers) {
         messages.find((dir / "click.json").string() + ": field 'voices[0].wave': unknown waveform 'sqare'"),
         std::string::npos)
         << messages;
-    EXPECT_NE(messages.find((dir / "garbled.json").string() + ": not valid JSON"), std::string::npos)
+    EXPECT_NE(messages.find((dir / "garbled.json").string() + ": line 1, column 19: not valid JSON"),
+              std::string::npos)
+        << messages;
+    // A number beyond any double is the file's one message, with its field, not an abort.
+    EXPECT_NE(messages.find((dir / "huge.json").string() + ": duration: number '1e400' is too large"),
+              std::string::npos)
         << messages;
 }
 

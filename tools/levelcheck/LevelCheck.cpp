@@ -29,9 +29,6 @@ constexpr std::array kGroupKeys{"listEnemy"};
 constexpr std::array kEnemyKeys{"Type", "Health", "dx", "dy", "Delay", "Speed", "Arrow"};
 constexpr std::array kPathKeys{"bShowPath", "linePoints", "points", "lineType"};
 
-constexpr int kTypeBulletLast = 8;  // TypeBullet.None
-constexpr int kBossLast = static_cast<int>(TypeBoss::Boss7);
-
 // World units: the play field is about -3.6..3.6 by -6.4..6.4; paths start and end off screen, but a point
 // far beyond that was almost surely drawn in the wrong units.
 constexpr float kFarX = 10.0f;
@@ -40,13 +37,6 @@ constexpr float kFarY = 12.0f;
 bool AllDigits(std::string_view s) {
     return !s.empty() &&
            std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
-}
-
-bool IsEnemyKind(int t) {
-    return (t >= 0 && t <= 10) || (t >= 14 && t <= 20);
-}
-bool IsMeteorKind(int t) {
-    return t >= 11 && t <= 13;
 }
 
 std::string Trim(std::string_view s) {
@@ -67,24 +57,7 @@ class Sink {
         out_.push_back(file_ + ": wave " + std::to_string(index + 1) + ": " + std::string(field) + ": " +
                        std::string(what));
     }
-    // A reader error "lsInfo[2].Grid[0]...: what" reads better as "wave 3: Grid[0]...: what".
-    void ReaderError(const std::string& error) {
-        const std::string prefix = "lsInfo[";
-        if (error.starts_with(prefix)) {
-            const auto close = error.find(']');
-            if (close != std::string::npos) {
-                const std::string digits = error.substr(prefix.size(), close - prefix.size());
-                if (AllDigits(digits) && digits.size() < 6) {
-                    std::string rest = error.substr(close + 1);
-                    if (rest.starts_with(".")) rest = rest.substr(1);
-                    if (rest.starts_with(":")) rest = "(the wave)" + rest;
-                    out_.push_back(file_ + ": wave " + std::to_string(std::stoul(digits) + 1) + ": " + rest);
-                    return;
-                }
-            }
-        }
-        out_.push_back(file_ + ": " + error);
-    }
+    void ReaderError(const std::string& error) { out_.push_back(file_ + ": " + LevelReaderMessage(error)); }
 
   private:
     std::string file_;
@@ -128,69 +101,20 @@ void CheckUnknownFields(const json& level, Sink& sink) {
     }
 }
 
-std::string Num(float v) {
-    std::string s = std::to_string(v);
-    while (s.size() > 1 && s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    return s;
-}
-
-void CheckBonus(const InfoMap& wave, std::size_t w, Sink& sink) {
-    const std::vector<int32_t>& b = wave.Bonus;
-    if (b.size() < 2) {
-        sink.Wave(w, "Bonus",
-                  "needs at least 2 entries (least and most bonus draws), has " + std::to_string(b.size()));
-        return;
-    }
-    if (b[0] < 0) sink.Wave(w, "Bonus[0]", "the least number of draws is below 0");
-    if (b[0] > b[1]) sink.Wave(w, "Bonus", "Bonus[0] is above Bonus[1]");
-    if (b[1] > 0 && b.size() < 3) sink.Wave(w, "Bonus", "needs at least 3 entries when Bonus[1] > 0");
-    for (std::size_t i = 2; i < b.size(); ++i) {
-        if (b[i] < 0 || b[i] > kTypeBulletLast) {
-            sink.Wave(w, leveljson::ItemPath("Bonus", i),
-                      std::to_string(b[i]) + " is not a weapon kind (TypeBullet 0.." +
-                          std::to_string(kTypeBulletLast) + ")");
-        }
-    }
-}
-
-void CheckEnemies(const InfoMap& wave, std::size_t w, bool meteor, bool looping, Sink& sink) {
-    // Two enemies in one cell sit on top of each other; looping path enemies never take their cell.
-    const bool slotsMatter = !meteor && !looping;
+// Two enemies in one cell sit on top of each other: the game plays that, but it is almost always a slip.
+// Looping path enemies never take their cell, and meteors only start from theirs.
+void CheckCells(const InfoMap& wave, std::size_t w, Sink& sink) {
     std::map<std::pair<int, int>, std::string> taken;
     for (std::size_t g = 0; g < wave.Grid->size(); ++g) {
         const auto& list = (*wave.Grid)[g].listEnemy;
         for (std::size_t e = 0; e < list.size(); ++e) {
             const InfoEnemy& en = list[e];
             const std::string path = leveljson::ItemPath(leveljson::ItemPath("Grid", g) + ".listEnemy", e);
-            const int type = static_cast<int>(en.Type);
-            if (meteor && !IsMeteorKind(type)) {
-                sink.Wave(w, path + ".Type",
-                          std::to_string(type) + " is not a meteor kind; a meteor wave (idThienThach " +
-                              std::to_string(wave.idThienThach) + ", -1 marks other waves) takes 11-13");
-            } else if (!meteor && !IsEnemyKind(type)) {
-                sink.Wave(w, path + ".Type",
-                          std::to_string(type) +
-                              " is a meteor kind; grid and path waves take enemy kinds 0-10 and 14-20");
-            }
-            if (en.Health < 1)
-                sink.Wave(w, path + ".Health", "must be at least 1, is " + std::to_string(en.Health));
-            if (en.dx < 0 || (wave.Width >= 1 && en.dx >= wave.Width)) {
-                sink.Wave(w, path + ".dx",
-                          "column " + std::to_string(en.dx) + " is outside the grid (0.." +
-                              std::to_string(wave.Width - 1) + " for Width " + std::to_string(wave.Width) +
-                              ")");
-            }
-            if (en.dy < 0)
-                sink.Wave(w, path + ".dy", "row " + std::to_string(en.dy) + " is above the top row 0");
-            if (en.Delay < 0) sink.Wave(w, path + ".Delay", "is below 0");
-            if (slotsMatter) {
-                auto [it, fresh] = taken.emplace(std::pair{en.dx, en.dy}, path);
-                if (!fresh) {
-                    sink.Wave(w, path,
-                              "cell (" + std::to_string(en.dx) + ", " + std::to_string(en.dy) +
-                                  ") is already taken by " + it->second);
-                }
+            auto [it, fresh] = taken.emplace(std::pair{en.dx, en.dy}, path);
+            if (!fresh) {
+                sink.Wave(w, path,
+                          "cell (" + std::to_string(en.dx) + ", " + std::to_string(en.dy) +
+                              ") is already taken by " + it->second);
             }
         }
     }
@@ -198,7 +122,8 @@ void CheckEnemies(const InfoMap& wave, std::size_t w, bool meteor, bool looping,
 
 }  // namespace
 
-std::vector<std::string> CheckLevel(const json& level, std::string_view file, const PathProbe& paths) {
+std::vector<std::string> CheckLevel(const json& level, std::string_view file, const LevelTemplates& templates,
+                                    const PathProbe& paths) {
     std::vector<std::string> out;
     Sink sink(file, out);
     MapData map;
@@ -208,58 +133,19 @@ std::vector<std::string> CheckLevel(const json& level, std::string_view file, co
         return out;
     }
     CheckUnknownFields(level, sink);
-    if (map.haveBoss) {
-        const int boss = static_cast<int>(map.typeBoss);
-        if (boss < 0 || boss > kBossLast) {
-            sink.Level("typeBoss",
-                       std::to_string(boss) + " is not a boss kind (0.." + std::to_string(kBossLast) + ")");
-        }
-    }
+    // What the game itself refuses, then what is almost surely a slip although the game plays it.
+    for (const LevelProblem& p : CheckLevelRules(map, templates, paths)) out.push_back(p.Text(file));
+    if (map.lsInfo.size() > static_cast<std::size_t>(levellimits::kMaxWaves)) return out;
     for (std::size_t w = 0; w < map.lsInfo.size(); ++w) {
         const InfoMap& wave = map.lsInfo[w];
         const bool boss = map.haveBoss && w + 1 == map.lsInfo.size();
         const bool meteor = wave.idThienThach != -1;
         const bool pathWave = !meteor && !wave.namePath.empty() && !wave.namePath[0].empty();
-        const bool gridWave = !meteor && !pathWave;
-
-        CheckBonus(wave, w, sink);
-        if (wave.Width < 1) sink.Wave(w, "Width", "must be at least 1, is " + std::to_string(wave.Width));
-        if (!(wave.Distance > 0)) sink.Wave(w, "Distance", "must be above 0, is " + Num(wave.Distance));
-        if (wave.Count < 0) sink.Wave(w, "Count", "is below 0");
-        if (boss) continue;  // the boss wave spawns its boss, not its grid
-
-        if (!meteor) {
-            if (wave.namePath.empty()) {
-                sink.Wave(w, "namePath", "needs at least 1 entry (\"\" for a grid wave)");
-            } else if (pathWave && wave.namePath.size() < 2) {
-                sink.Wave(w, "namePath",
-                          "a path wave needs 2 entries (\"\" as the second sends everyone along the first)");
-            }
-        }
-        if (gridWave && !(wave.Time > 0))
-            sink.Wave(w, "Time", "a grid wave needs a Time above 0, is " + Num(wave.Time));
-        if ((pathWave || meteor) && !(wave.Speed > 0)) {
-            sink.Wave(w, "Speed",
-                      std::string(meteor ? "a meteor" : "a path") + " wave needs a Speed above 0, is " +
-                          Num(wave.Speed));
-        }
-        if (pathWave) {
-            for (std::size_t i = 0; i < std::min<std::size_t>(wave.namePath.size(), 2); ++i) {
-                const std::string name = Trim(wave.namePath[i]);
-                if (i == 1 && name.empty()) continue;
-                if (std::string why = paths(name); !why.empty()) {
-                    sink.Wave(w, leveljson::ItemPath("namePath", i), "path \"" + name + "\": " + why);
-                }
-            }
-        }
-        if (!wave.Grid) {
-            sink.Wave(w, "Grid", "missing; every wave but the boss wave needs its enemies");
+        if (boss || meteor || (pathWave && wave.Loop) || !wave.Grid ||
+            EnemyCount(wave) > static_cast<std::size_t>(levellimits::kMaxEnemiesPerWave)) {
             continue;
         }
-        if (EnemyCount(wave) == 0) {
-            sink.Wave(w, "Grid", "has no enemies; the wave would never start, so the level would never end");
-        }
-        CheckEnemies(wave, w, meteor, pathWave && wave.Loop, sink);
+        CheckCells(wave, w, sink);
     }
     return out;
 }
@@ -307,7 +193,7 @@ std::vector<std::string> CheckPath(const json& asset, std::string_view file) {
     return out;
 }
 
-Report CheckAssets(const fs::path& assetsDir) {
+Report CheckAssets(const fs::path& assetsDir, const LevelTemplates& templates) {
     Report report;
     std::error_code ec;
     if (!fs::is_directory(assetsDir, ec)) {
@@ -378,7 +264,7 @@ Report CheckAssets(const fs::path& assetsDir) {
         if (!leveljson::ParseFile(it->second, j, error)) {
             report.failures.push_back(label + ": " + error);
         } else {
-            auto failures = CheckLevel(j, label, probe);
+            auto failures = CheckLevel(j, label, templates, probe);
             report.failures.insert(report.failures.end(), failures.begin(), failures.end());
         }
         ++report.levels;

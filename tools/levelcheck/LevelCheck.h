@@ -1,6 +1,8 @@
 #pragma once
-// The level validator. The game trusts its level data; these checks are what that trust rests on. Every
-// failure is one line naming the file, the wave (1-based) and the field, e.g.
+// The level validator: the rules the game's loader applies to a level (game/levels/LevelRules.h), with the
+// template tables the game builds, plus the checks for slips the game would play anyway (unknown fields, two
+// enemies in one cell, path layouts, gaps in the level numbering). Every failure is one line naming the
+// file, the wave (1-based) and the field, e.g.
 //   Maps/Map3.json: wave 2: Bonus: needs at least 3 entries when Bonus[1] > 0
 #include <filesystem>
 #include <functional>
@@ -9,14 +11,13 @@
 #include <string_view>
 #include <vector>
 
-namespace game::levelcheck {
+#include "game/levels/LevelRules.h"
 
-// Says whether the path asset "Paths/<name>" can be used: empty when it can, otherwise why not.
-using PathProbe = std::function<std::string(std::string_view name)>;
+namespace game::levelcheck {
 
 // Checks one level held in memory; `file` labels the messages ("Maps/Map3.json").
 std::vector<std::string> CheckLevel(const nlohmann::json& level, std::string_view file,
-                                    const PathProbe& paths);
+                                    const LevelTemplates& templates, const PathProbe& paths);
 
 // Checks one path asset held in memory; `file` labels the messages ("Paths/swoop_left.json").
 std::vector<std::string> CheckPath(const nlohmann::json& path, std::string_view file);
@@ -28,7 +29,7 @@ struct Report {
 };
 
 // Checks every Maps/Map*.json and Paths/*.json under `assetsDir`, and that the levels are numbered
-// Map1 .. MapN without gaps.
-Report CheckAssets(const std::filesystem::path& assetsDir);
+// Map1 .. MapN without gaps, against the kinds `templates` says the game can spawn.
+Report CheckAssets(const std::filesystem::path& assetsDir, const LevelTemplates& templates);
 
 }  // namespace game::levelcheck

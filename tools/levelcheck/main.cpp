@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "game/scene/GameScene.h"
 #include "tools/levelcheck/LevelCheck.h"
 
 int main(int argc, char** argv) {
@@ -10,7 +11,9 @@ int main(int argc, char** argv) {
         std::cerr << "usage: levelcheck ASSETS_DIR\n";
         return 2;
     }
-    const game::levelcheck::Report report = game::levelcheck::CheckAssets(argv[1]);
+    // The kinds a level may use are the ones the game builds templates for, from these very assets.
+    const game::LevelTemplates templates = game::BuiltLevelTemplates({argv[1]});
+    const game::levelcheck::Report report = game::levelcheck::CheckAssets(argv[1], templates);
     for (const std::string& failure : report.failures) std::cout << failure << "\n";
     std::cout << "levelcheck: " << report.levels << " levels, " << report.paths << " paths, "
               << report.failures.size() << " problem(s)\n";

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/assets/JsonText.h"
 #include "tools/sfxsynth/Params.h"
 #include "tools/sfxsynth/Render.h"
 
@@ -27,15 +28,7 @@ Clip renderFile(const std::filesystem::path& file) {
     std::stringstream text;
     text << in.rdbuf();
     nlohmann::json params;
-    try {
-        params = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        // The library's message starts with its own exception tag; the reader only needs the position and
-        // cause.
-        std::string why = e.what();
-        if (auto tag = why.find("] "); tag != std::string::npos) why = why.substr(tag + 2);
-        throw FileError(name + ": not valid JSON: " + why);
-    }
+    if (std::string why; !engine::ParseJsonText(text.str(), params, why)) throw FileError(name + ": " + why);
     try {
         return render(params);
     } catch (const ParamError& e) {

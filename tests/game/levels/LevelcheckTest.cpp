@@ -39,8 +39,19 @@ std::string KnownPaths(std::string_view name) {
     return "no such path (Paths/" + std::string(name) + ".json)";
 }
 
+// The kinds of the full game: enemies 0-10 and 14-20, the three meteors 11-13, and here one boss, kind 0.
+LevelTemplates FullGame() {
+    LevelTemplates t;
+    t.enemy.assign(21, true);
+    for (int m = 11; m <= 13; ++m) t.enemy[static_cast<std::size_t>(m)] = false;
+    t.meteor.assign(14, false);
+    for (int m = 11; m <= 13; ++m) t.meteor[static_cast<std::size_t>(m)] = true;
+    t.boss = {true};
+    return t;
+}
+
 std::vector<std::string> Check(const json& level) {
-    return CheckLevel(level, "Maps/Map3.json", KnownPaths);
+    return CheckLevel(level, "Maps/Map3.json", FullGame(), KnownPaths);
 }
 
 TEST(LevelcheckTest, SoundLevelPasses) {
@@ -85,13 +96,11 @@ TEST(LevelcheckTest, BrokenCopiesAreNamed) {
          "Maps/Map3.json: wave 1: namePath: needs at least 1 entry (\"\" for a grid wave)"},
         {"meteor kind in a grid wave",
          [](json& j) { j["lsInfo"][0]["Grid"][1]["listEnemy"][0]["Type"] = 12; },
-         "Maps/Map3.json: wave 1: Grid[1].listEnemy[0].Type: 12 is a meteor kind; grid and path waves take "
-         "enemy "
-         "kinds 0-10 and 14-20"},
+         "Maps/Map3.json: wave 1: Grid[1].listEnemy[0].Type: 12 has no enemy template; grid and path waves "
+         "take 0-10, 14-20"},
         {"forgotten idThienThach makes a meteor wave", [](json& j) { j["lsInfo"][1].erase("idThienThach"); },
-         "Maps/Map3.json: wave 2: Grid[0].listEnemy[0].Type: 5 is not a meteor kind; a meteor wave "
-         "(idThienThach 0, "
-         "-1 marks other waves) takes 11-13"},
+         "Maps/Map3.json: wave 2: Grid[0].listEnemy[0].Type: 5 has no meteor template; a meteor wave "
+         "(idThienThach 0, -1 marks other waves) takes 11-13"},
         {"column outside the grid", [](json& j) { j["lsInfo"][0]["Grid"][0]["listEnemy"][1]["dx"] = 7; },
          "Maps/Map3.json: wave 1: Grid[0].listEnemy[1].dx: column 7 is outside the grid (0..6 for Width 7)"},
         {"two enemies in one cell",
@@ -101,19 +110,19 @@ TEST(LevelcheckTest, BrokenCopiesAreNamed) {
          "Maps/Map3.json: wave 1: Grid[1].listEnemy[0]: cell (6, 0) is already taken by "
          "Grid[0].listEnemy[1]"},
         {"no health", [](json& j) { j["lsInfo"][0]["Grid"][0]["listEnemy"][0]["Health"] = 0; },
-         "Maps/Map3.json: wave 1: Grid[0].listEnemy[0].Health: must be at least 1, is 0"},
+         "Maps/Map3.json: wave 1: Grid[0].listEnemy[0].Health: must be 1..100000, is 0"},
         {"grid wave without Time", [](json& j) { j["lsInfo"][0]["Time"] = 0; },
-         "Maps/Map3.json: wave 1: Time: a grid wave needs a Time above 0, is 0"},
+         "Maps/Map3.json: wave 1: Time: a grid wave needs a Time above 0 and at most 20, is 0"},
         {"path wave without Speed", [](json& j) { j["lsInfo"][1].erase("Speed"); },
-         "Maps/Map3.json: wave 2: Speed: a path wave needs a Speed above 0, is 0"},
+         "Maps/Map3.json: wave 2: Speed: a path wave needs a Speed above 0 and at most 30, is 0"},
         {"meteor wave without Speed", [](json& j) { j["lsInfo"][2]["Speed"] = -1; },
-         "Maps/Map3.json: wave 3: Speed: a meteor wave needs a Speed above 0, is -1"},
+         "Maps/Map3.json: wave 3: Speed: a meteor wave needs a Speed above 0 and at most 30, is -1"},
         {"no columns", [](json& j) { j["lsInfo"][3]["Width"] = 0; },
-         "Maps/Map3.json: wave 4: Width: must be at least 1, is 0"},
+         "Maps/Map3.json: wave 4: Width: must be 1..16 columns, is 0"},
         {"no spacing", [](json& j) { j["lsInfo"][0]["Distance"] = 0; },
-         "Maps/Map3.json: wave 1: Distance: must be above 0, is 0"},
+         "Maps/Map3.json: wave 1: Distance: must be above 0 and at most 2, is 0"},
         {"negative Count", [](json& j) { j["lsInfo"][0]["Count"] = -1; },
-         "Maps/Map3.json: wave 1: Count: is below 0"},
+         "Maps/Map3.json: wave 1: Count: must be 0..120, is -1"},
         {"boss level whose boss wave lost its Grid-free status", [](json& j) { j["haveBoss"] = false; },
          "Maps/Map3.json: wave 4: namePath: needs at least 1 entry (\"\" for a grid wave)"},
         {"typo in a field name", [](json& j) { j["lsInfo"][2]["Widht"] = 7; },
@@ -124,6 +133,44 @@ TEST(LevelcheckTest, BrokenCopiesAreNamed) {
          "Maps/Map3.json: wave 1: Grid[1].listEnemy[0].Health: expected a number, got \"abc\""},
         {"a wave that is not an object", [](json& j) { j["lsInfo"][1] = 4; },
          "Maps/Map3.json: wave 2: (the wave): expected an object {...}, got 4"},
+        {"no waves", [](json& j) { j["lsInfo"] = json::array(); },
+         "Maps/Map3.json: lsInfo: has no waves; the level would be won before it starts"},
+        {"too many waves",
+         [](json& j) {
+             for (int i = 0; i < 50; ++i) j["lsInfo"].push_back(j["lsInfo"][0]);
+         },
+         "Maps/Map3.json: lsInfo: 54 waves; a level holds at most 50"},
+        {"boss kind without a template", [](json& j) { j["typeBoss"] = 3; },
+         "Maps/Map3.json: typeBoss: 3 is not a boss kind with a template; boss kinds the game has: 0"},
+        {"boss level without a boss kind", [](json& j) { j["typeBoss"] = -1; },
+         "Maps/Map3.json: typeBoss: -1 is not a boss kind with a template; boss kinds the game has: 0"},
+        {"too many enemies",
+         [](json& j) {
+             json& list = j["lsInfo"][0]["Grid"][0]["listEnemy"];
+             while (list.size() <= 120) list.push_back(list[0]);
+         },
+         "Maps/Map3.json: wave 1: Grid: 122 enemies; a wave holds at most 120"},
+        {"two billion bonus draws",
+         [](json& j) {
+             j["lsInfo"][0]["Bonus"] = {0, 2000000000, 1};
+         },
+         "Maps/Map3.json: wave 1: Bonus[1]: 2000000000 bonus draws; a wave draws at most 30"},
+        {"an enemy that never comes",
+         [](json& j) { j["lsInfo"][0]["Grid"][0]["listEnemy"][0]["Delay"] = 1e9; },
+         "Maps/Map3.json: wave 1: Grid[0].listEnemy[0].Delay: must be 0..60 seconds, is 1000000000"},
+        {"an enemy far below the grid",
+         [](json& j) { j["lsInfo"][0]["Grid"][0]["listEnemy"][0]["dy"] = 500; },
+         "Maps/Map3.json: wave 1: Grid[0].listEnemy[0].dy: row 500 is outside the rows 0..16"},
+        {"health no player can shoot away",
+         [](json& j) { j["lsInfo"][0]["Grid"][0]["listEnemy"][0]["Health"] = 2000000000; },
+         "Maps/Map3.json: wave 1: Grid[0].listEnemy[0].Health: must be 1..100000, is 2000000000"},
+        {"a float beyond float range", [](json& j) { j["lsInfo"][0]["Time"] = 1e300; },
+         "Maps/Map3.json: wave 1: Time: number out of range: 1e+300"},
+        {"markers by the thousand",
+         [](json& j) {
+             for (int i = 0; i < 17; ++i) j["lsInfo"][0]["posSafe"].push_back({0, 0});
+         },
+         "Maps/Map3.json: wave 1: posSafe: 17 markers; at most 16"},
     };
     for (const Case& c : cases) {
         json level = SoundLevel();
@@ -178,7 +225,7 @@ TEST_F(AssetTreeTest, GapsBrokenFilesAndBrokenPaths) {
     Write("Maps/Map3.json", "{ \"lsInfo\": [ }");
     Write("Maps/Map02.json", "{}");
 
-    const Report report = CheckAssets(dir_);
+    const Report report = CheckAssets(dir_, FullGame());
     EXPECT_EQ(report.levels, 2);
     EXPECT_EQ(report.paths, 2);
     const std::vector<std::string> want{
@@ -199,7 +246,7 @@ TEST_F(AssetTreeTest, GapsBrokenFilesAndBrokenPaths) {
 }
 
 TEST_F(AssetTreeTest, NoLevelsIsAFailure) {
-    const Report report = CheckAssets(dir_);
+    const Report report = CheckAssets(dir_, FullGame());
     EXPECT_EQ(report.failures, std::vector<std::string>{"Maps: no level files (Map1.json, Map2.json, ...)"});
 }
 

@@ -88,6 +88,7 @@ TEST_F(LevelRun, PathAndMeteorWavesPlaceTheirInstances) {
     samePath["namePath"] = J::array({"zigzag_left", ""});
     J meteors = GridWave(J::array({Slot(1, 2), Slot(4, 0)}));
     meteors["idThienThach"] = 2;
+    for (J* w : {&path, &samePath, &meteors}) (*w)["Speed"] = 2;
     WriteLevel(903, Level({path, samePath, meteors}));
     engine::Node& meteor = scene().FindPath("Templates")->CreateChild("FakeMeteor");
     meteor.AddComponent<FakeEnemy>();
@@ -125,7 +126,6 @@ TEST_F(LevelRun, PathAndMeteorWavesPlaceTheirInstances) {
 struct EndCase {
     const char* name;
     bool bossLevel;
-    bool bossTemplate;
     bool shipDead;
     StateGame outcome;
     int waveAfter;  // currentWave once the level has ended
@@ -135,40 +135,33 @@ class LevelEnd : public LevelRun, public ::testing::WithParamInterface<EndCase> 
 
 TEST_P(LevelEnd, EndsAsTheLastWaveSays) {
     const EndCase& c = GetParam();
-    if (!c.bossTemplate) loader().arrBoss.clear();
     if (c.bossLevel) {
         J boss = GridWave(J::array());
         boss.erase("Grid");
         WriteLevel(910, Level({GridWave(J::array({Slot(1, 0)})), boss}, true));
     } else {
-        WriteLevel(910, Level({}));
+        WriteLevel(910, Level({GridWave(J::array({Slot(1, 0)}))}));
     }
-    LogLines log;
     StartLevel(910);
+    ASSERT_TRUE(RunUntil([&] { return LiveEnemies().size() == 1; }, 150));
+    KillAll();
     if (c.bossLevel) {
-        ASSERT_TRUE(RunUntil([&] { return LiveEnemies().size() == 1; }, 150));
-        KillAll();
         ASSERT_TRUE(RunUntil([] { return LoadMap::currentWave == 2; }, 3));
         EXPECT_TRUE(loader().isWaveBoss());
         Seconds(2.1f);
         FakeBoss* boss = loader().node().GetComponentInChildren<FakeBoss>();
-        if (c.bossTemplate) {
-            ASSERT_NE(boss, nullptr);
-            EXPECT_EQ(boss->node().name(), "FakeBoss");
-            EXPECT_EQ(boss->node().parent(), &loader().node());
-            EXPECT_EQ(loader().clsBoss, boss);
-            EXPECT_EQ(boss->inits, 1);
-            Seconds(3);
-            EXPECT_EQ(boss->moveDones, 1);
-            EXPECT_NEAR(boss->node().localPosition().y, -5.0f, 1e-4f);
-            // The boss is no enemy: only its defeat ends the wave.
-            EXPECT_EQ(LoadMap::currentWave, 2);
-            PlayerController::isDie = c.shipDead;
-            LoadMap::isDone = true;
-        } else {
-            EXPECT_EQ(boss, nullptr);
-            EXPECT_EQ(log.Count("arrBoss"), 1);
-        }
+        ASSERT_NE(boss, nullptr);
+        EXPECT_EQ(boss->node().name(), "FakeBoss");
+        EXPECT_EQ(boss->node().parent(), &loader().node());
+        EXPECT_EQ(loader().clsBoss, boss);
+        EXPECT_EQ(boss->inits, 1);
+        Seconds(3);
+        EXPECT_EQ(boss->moveDones, 1);
+        EXPECT_NEAR(boss->node().localPosition().y, -5.0f, 1e-4f);
+        // The boss is no enemy: only its defeat ends the wave.
+        EXPECT_EQ(LoadMap::currentWave, 2);
+        PlayerController::isDie = c.shipDead;
+        LoadMap::isDone = true;
     }
     ASSERT_TRUE(RunUntil([&] { return GamePlayManager::state == c.outcome; }, 8 * 60)) << c.name;
     EXPECT_EQ(LoadMap::currentWave, c.waveAfter);
@@ -178,25 +171,79 @@ TEST_P(LevelEnd, EndsAsTheLastWaveSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, LevelEnd,
-    ::testing::Values(EndCase{"EmptyLevelIsWonAtOnce", false, false, false, StateGame::NEXTLEVEL, 1},
-                      EndCase{"BossDefeated", true, true, false, StateGame::NEXTLEVEL, 3},
-                      EndCase{"BossDefeatedButShipDead", true, true, true, StateGame::GAMEOVER, 2},
-                      EndCase{"NoBossTemplateCountsAsWon", true, false, false, StateGame::NEXTLEVEL, 3}),
+    ::testing::Values(EndCase{"LastWaveClearedIsWon", false, false, StateGame::NEXTLEVEL, 2},
+                      EndCase{"BossDefeated", true, false, StateGame::NEXTLEVEL, 3},
+                      EndCase{"BossDefeatedButShipDead", true, true, StateGame::GAMEOVER, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelRun, UnplayableLevelsGoBackToTheLevelSelect) {
     WriteText("Maps/Map904.json", "{ \"lsInfo\": [ {\"Width\": 7,, } ] }");
     WriteLevel(905, J::parse(R"({"lsInfo": [{"Bonus": "many"}]})"));
-    J oneBonus = GridWave(J::array({Slot(1, 0)}), J::array({1}));
-    WriteLevel(906, Level({GridWave(J::array({Slot(1, 0)})), oneBonus}));
+    const J one = GridWave(J::array({Slot(1, 0)}));
+    auto with = [&one](const char* key, J value) {
+        J w = one;
+        w[key] = std::move(value);
+        return w;
+    };
+    WriteLevel(906, Level({one, with("Bonus", J::array({1}))}));
+    WriteLevel(911, Level({}));
+    WriteLevel(912, Level({with("Time", 0)}));
+    J meteors = with("idThienThach", 1);
+    meteors["Speed"] = 1;
+    WriteLevel(913, Level({meteors}));
+    J bossLevel = Level({one, one}, true);
+    bossLevel["typeBoss"] = 3;
+    WriteLevel(914, bossLevel);
+    bossLevel["typeBoss"] = -1;
+    WriteLevel(915, bossLevel);
+    WriteLevel(916, Level({one, GridWave(J::array({Slot(1, 0), Slot(2, 0, 0, 5)}))}));
+    J path = with("namePath", J::array({"swoop_left", ""}));
+    path["Speed"] = 0;
+    WriteLevel(917, Level({path}));
+    J lost = GridWave(J::array({Slot(1, 0), Slot(2, 0), Slot(3, 0)}));
+    lost["namePath"] = J::array({"nowhere", ""});
+    lost["Speed"] = 2;
+    WriteLevel(918, Level({lost}));
+    WriteLevel(919, Level({GridWave(J::array())}));
+    J crowd = J::array();
+    for (int i = 0; i <= levellimits::kMaxEnemiesPerWave; ++i) crowd.push_back(Slot(i % 7, i / 7 % 16));
+    J crowded = GridWave(crowd);
+    crowded["Count"] = 1;
+    WriteLevel(920, Level({crowded}));
+    WriteLevel(921, Level({with("Bonus", J::array({0, 2000000000, 1}))}));
+    J waves = J::array();
+    for (int i = 0; i <= levellimits::kMaxWaves; ++i) waves.push_back(one);
+    J many = Level({});
+    many["lsInfo"] = waves;
+    WriteLevel(922, many);
+    WriteLevel(923, Level({with("Width", 100000)}));
+    WriteText("Maps/Map924.json", "{\"lsInfo\": [{\"Time\": 1e400}]}");
+    // The ones that have no template in this game: no meteor at all, bosses only of kind 0, enemies of kind
+    // 0.
+    loader().arrThienThach.clear();
+    engine::Prefs::SetInt("Rocket", 3);
     struct Case {
         int level;
         const char* says;
     } cases[] = {
         {999, "Maps/Map999.json not found"},
-        {904, "Map904.json: line 1"},
-        {905, "Map905.json: lsInfo[0].Bonus"},
-        {906, "Map906.json: wave 2: Bonus"},
+        {904, "Map904.json: line 1, column 27: not valid JSON"},
+        {905, "Map905.json: wave 1: Bonus: expected a list"},
+        {906, "Map906.json: wave 2: Bonus: needs at least 2 entries"},
+        {911, "Map911.json: lsInfo: has no waves"},
+        {912, "Map912.json: wave 1: Time: a grid wave needs a Time above 0"},
+        {913, "Map913.json: wave 1: Grid[0].listEnemy[0].Type: 0 has no meteor template"},
+        {914, "Map914.json: typeBoss: 3 is not a boss kind with a template; boss kinds the game has: 0"},
+        {915, "Map915.json: typeBoss: -1 is not a boss kind"},
+        {916, "Map916.json: wave 2: Grid[0].listEnemy[1].Type: 5 has no enemy template"},
+        {917, "Map917.json: wave 1: Speed: a path wave needs a Speed above 0"},
+        {918, "Map918.json: wave 1: namePath[0]: path \"nowhere\": no such path"},
+        {919, "Map919.json: wave 1: Grid: has no enemies"},
+        {920, "Map920.json: wave 1: Grid: 121 enemies; a wave holds at most 120"},
+        {921, "Map921.json: wave 1: Bonus[1]: 2000000000 bonus draws"},
+        {922, "Map922.json: lsInfo: 51 waves; a level holds at most 50"},
+        {923, "Map923.json: wave 1: Width: must be 1..16 columns, is 100000"},
+        {924, "Time: number '1e400' is too large"},
     };
     for (const Case& c : cases) {
         // Twice: the asset store remembers a broken file, and the second attempt must still say why.
@@ -204,12 +251,14 @@ TEST_F(LevelRun, UnplayableLevelsGoBackToTheLevelSelect) {
             LogLines log;
             StartLevel(c.level);
             EXPECT_EQ(GameManager::scene, Scene::SELECTLEVEL) << c.level;
+            EXPECT_EQ(log.errors.size(), 1u) << c.level << " attempt " << attempt;
             EXPECT_EQ(log.Count("Map" + std::to_string(c.level)), 1) << c.level << " attempt " << attempt;
             EXPECT_EQ(log.Count(c.says), 1)
                 << (log.errors.empty() ? std::string("no message") : log.errors[0]);
             EXPECT_EQ(LoadMap::infoMap, nullptr) << "no wave started";
         }
     }
+    EXPECT_EQ(engine::Prefs::GetInt("Rocket"), 3) << "a refused level keeps the bought bonuses";
 }
 
 TEST_F(LevelRun, BoughtBonusesAreGrantedOnceAtLevelStart) {
