@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kBosses[] = {1};
+constexpr int kBosses[] = {1, 2, 3};
 
 class BossSkeletons : public ::testing::Test {
   protected:
