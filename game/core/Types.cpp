@@ -84,6 +84,13 @@ std::string_view Name(TypeItem v) {
     return "?";
 }
 
+std::string_view Name(TypeBoss v) {
+    static constexpr std::string_view kNames[] = {"Boss1", "Boss2", "Boss3", "Boss4",
+                                                  "Boss5", "Boss6", "Boss7"};
+    const auto i = static_cast<std::size_t>(v);
+    return i < std::size(kNames) ? kNames[i] : "?";
+}
+
 std::string_view Name(TypeBonus v) {
     switch (v) {
         case TypeBonus::Bullet1:

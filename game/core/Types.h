@@ -105,6 +105,7 @@ std::string_view Name(StateGame v);
 std::string_view Name(TypeBullet v);
 std::string_view Name(TypeItem v);
 std::string_view Name(TypeBonus v);
+std::string_view Name(TypeBoss v);
 std::string_view Name(EventID v);
 std::optional<TypeBonus> TypeBonusFromName(std::string_view name);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/extras/ShotPattern.h"
 #include "game/core/Extensions.h"
 #include "game/core/GameManager.h"
 #include "game/enemies/EnemyManager.h"
@@ -90,6 +91,7 @@ void GamePlay::DisableItemEnemy() {
     if (!director) return;
     std::vector<Item*> items;
     director->node().GetComponentsInChildren(items);
+    if (director->loadMap && director->loadMap->isWaveBoss()) engine::ShotPool::ClearAll();
     for (Item* item : items) {
         if (item->checkTypes({TypeItem::BonusBullet, TypeItem::DuiGa, TypeItem::Gold, TypeItem::Silver,
                               TypeItem::ThitGa1, TypeItem::ThitGa2}))

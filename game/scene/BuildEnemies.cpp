@@ -23,6 +23,7 @@
 #include "game/enemies/FlapAnimator.h"
 #include "game/levels/LoadMap.h"
 #include "game/player/Item.h"
+#include "game/scene/DesignerValues.h"
 #include "game/scene/GameScene.h"
 
 namespace game {
@@ -105,21 +106,8 @@ bool GetRange(engine::JsonFields& f, const char* key, float& lo, float& hi) {
     return true;
 }
 
-bool GetColor(engine::JsonFields& f, const char* key, engine::Color& out) {
-    std::vector<float> c;
-    if (!f.Get(key, c)) return false;
-    if (c.empty()) return true;
-    if (c.size() != 4) {
-        f.Fail(key, "expected [r, g, b, a]");
-        return false;
-    }
-    out = {c[0], c[1], c[2], c[3]};
-    return true;
-}
-
-engine::SpriteRef LoadSprite(const std::string& logical) {
-    return logical.empty() ? nullptr : engine::Sprite::Load(logical);
-}
+using designer::GetColor;
+using designer::LoadSprite;
 
 // A particle look: a burst (count) or a steady trail (rate).
 struct ParticleLook {

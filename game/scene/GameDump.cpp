@@ -4,6 +4,8 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
+#include "engine/extras/ShotPattern.h"
+#include "game/bosses/BossCore.h"
 #include "game/core/GameManager.h"
 #include "game/core/SoundManager.h"
 #include "game/enemies/Enemy.h"
@@ -78,7 +80,16 @@ void DumpSession(nlohmann::json& out) {
     counts["meteors"] = 0;
     counts["items"] = CountActive<Item>();
     counts["projectiles"] = BulletManager::Instance ? BulletManager::Instance->CountActive() : 0;
-    counts["boss"] = 0;
+    counts["boss"] = BossCore::CountLive();
+    counts["bossShots"] = engine::ShotPool::LiveCountAll();
+    if (const BossCore* boss = BossCore::Live()) {
+        out["boss"] = {{"kind", std::string(Name(boss->typeBoss))},
+                       {"health", boss->Health},
+                       {"maxHealth", boss->MaxHealth},
+                       {"isDie", boss->isDie}};
+    } else {
+        out["boss"] = nullptr;
+    }
 
     const GameManager* gm = GameManager::Instance;
     auto& panels = out["panels"];

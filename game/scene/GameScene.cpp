@@ -14,6 +14,7 @@ void RegisterScenes() {
         BuildWorld(ctx);
         BuildEnemies(ctx);
         BuildPlayer(ctx);
+        BuildBosses(ctx);
     });
 }
 

@@ -54,6 +54,7 @@ void BuildGameplay(GameSceneContext& ctx);  // HUD, loading screen, in-game pane
 void BuildWorld(GameSceneContext& ctx);     // level loader, formation root, background, sway
 void BuildEnemies(GameSceneContext& ctx);   // enemy director, enemy and pickup templates, effects
 void BuildPlayer(GameSceneContext& ctx);    // the ship, its weapons, projectiles and the bomb
+void BuildBosses(GameSceneContext& ctx);    // the seven boss templates and their projectile pools
 
 // What the level loader of a freshly built scene "Game" can spawn, read with the given asset roots. Builds
 // and takes down a whole scene with the engine's services: for tools, not for a running game.

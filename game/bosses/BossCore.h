@@ -1,0 +1,85 @@
+#pragma once
+// What every boss kind shares: health and its bar, the hit collider, the clearing listener, the mid-fight
+// weapon pickups, the shower of pickups at the death and the death sequence that the game shell hosts (a
+// boss node's own sequences stop when it is hidden, the shell's go on).
+//
+// Template: this component on the boss's root node; the hit colliders on child nodes tagged "Enemy" right
+// under it (the ship's shots call OnHit on the collider's parent); `spriteHealth` is the bar, whose local x
+// scale is the health ratio; `Eff` the death burst, on a child node that stays off until the death.
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+#include "engine/core/Node.h"
+#include "engine/flow/Sequence.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Particles.h"
+#include "game/core/Messages.h"
+#include "game/core/Types.h"
+#include "game/levels/LevelMessages.h"
+
+namespace game {
+
+class BossCore : public engine::Component,
+                 public HitReceiver,
+                 public BossInitReceiver,
+                 public MoveDoneReceiver {
+  public:
+    float Health = 300;
+    float MaxHealth = 300;
+    engine::Particles* Eff = nullptr;
+    engine::Node* spriteHealth = nullptr;
+    bool isDie = false;
+    engine::Collider2D* coll = nullptr;
+    int id = -1;
+    TypeBoss typeBoss = TypeBoss::Boss1;
+
+    // Enables the collider and clears the death flag; the template's health stays.
+    void Init() override;
+    // A weapon pickup of one of seven kinds at the boss; the bonus counter becomes prId.
+    void EffHit(int prId);
+
+    // The boss of the running level when its node is in play, else nullptr (for the dump and the tests).
+    static BossCore* Live();
+    // Bosses whose node is in play.
+    static int CountLive();
+
+  protected:
+    BossCore() = default;
+    BossCore(const BossCore& o);
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnCloned(const engine::CloneMap& map) override;
+
+    // Health minus the damage, not below 0, and the bar follows. Ignored (false) once dead.
+    bool TakeDamage(float prDame);
+    float Ratio() const { return MaxHealth > 0 ? Health / MaxHealth : 0.0f; }
+    void SetBar(float ratio);
+    // Health 0, dead, collider off, hazards cleared, the level won, the shower of pickups from `shower`, then
+    // the death sequence on the shell.
+    void Die(std::span<const TypeItem> shower);
+    // A weapon pickup at the boss, of a weapon kind drawn among the first `kinds` of Bullet1, Bullet2,
+    // Bullet3, BulletAll, Power, BulletLaser, Bullet4.
+    void DropWeapon(int kinds);
+    // The mid-fight band of the health ratio: "animation" above 0.6, then "60%", "30%", "10%". Entering a
+    // band whose predecessor dropped its pickup drops the band's own (a weapon of the first `kinds`) and
+    // moves the bonus counter to the band: one hit that skips a band skips every later one too.
+    std::string_view HealthBand(int kinds);
+    // The hit of bosses two to seven: no mid-fight bonus; a hit of exactly 15 (the bomb's) is logged.
+    void FamilyHit(float prDame, std::span<const TypeItem> shower);
+    // Before the death burst (bosses with sequenced controllers stop them all).
+    virtual void BeforeDeathEffect() {}
+    // Moves the boss's world position to (x, y) after `delay`, then runs `done`.
+    void MoveTo(float x, float y, float duration, float delay, std::function<void()> done);
+    bool Alive() const { return Health > 0 && node().activeInHierarchy(); }
+
+  private:
+    engine::Sequence SetDie();
+};
+
+// Each boss kind declares one Behaviour over BossCore (or over another kind) to be copied with templates.
+template <class Self, class Base = BossCore>
+using BossBehaviour = engine::Behaviour<Self, Base>;
+
+}  // namespace game
