@@ -12,6 +12,7 @@
 #include "engine/app/Dump.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/app/HeadlessBackend.h"
+#include "engine/app/Replay.h"
 #include "engine/app/Script.h"
 #include "engine/app/SdlBackend.h"
 #include "engine/assets/AssetStore.h"
@@ -52,21 +53,27 @@ std::string ProgramName(int argc, char** argv) {
 // The frames of a run, counted in real game seconds, ending at quit or at --seconds.
 class Runner final : public FrameRunner {
   public:
-    Runner(Backend& backend, std::optional<double> limit, const DumpHook& hook)
-        : backend_(backend), limit_(limit), hook_(hook) {}
+    Runner(Backend& backend, std::optional<double> limit, const DumpHook& hook, const Replay* replay,
+           Recorder* recorder)
+        : backend_(backend), limit_(limit), hook_(hook), replay_(replay), recorder_(recorder) {}
 
     bool Step() override {
         if (stopped_) return false;
         if (limit_ && real_ >= *limit_ - 1e-6) return Stop("--seconds " + Number(*limit_) + " reached");
+        if (replay_ && frames_ >= replay_->frames()) return Stop("the replay ended");
         if (!backend_.PollEvents() || App::QuitRequested())
             return Stop(backend_.headless() ? "the run was stopped" : "the window was closed");
         float dt = backend_.NextFrameDelta();
+        if (replay_) dt = replay_->Apply(frames_);  // the recorded clock, whatever this one says
+        if (recorder_) recorder_->EndOfInput(frames_, dt);
         FrameLoop::RunFrame(dt);
+        ++frames_;
         real_ += dt;
         if (App::QuitRequested()) Stop("the game asked to quit");
         return true;
     }
     double RealSeconds() const override { return real_; }
+    int64_t Frames() const { return frames_; }
     nlohmann::json State() override { return BuildDump(hook_); }
     std::string Screenshot(const fs::path& file) override {
         if (Renderer::SaveScreenshot(file.string())) return {};
@@ -89,6 +96,9 @@ class Runner final : public FrameRunner {
     Backend& backend_;
     std::optional<double> limit_;
     const DumpHook& hook_;
+    const Replay* replay_;
+    Recorder* recorder_;
+    int64_t frames_ = 0;
     double real_ = 0;
     bool stopped_ = false;
     std::string reason_;
@@ -143,6 +153,37 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
     const Options& opt = St().options = parsed.options;
     St().quit = false;
 
+    // A replay builds the game the record describes; only where its output goes comes from this command line.
+    std::optional<Replay> replay;
+    if (!opt.replay.empty()) {
+        std::string why;
+        replay = Replay::Load(opt.replay, why);
+        if (!replay) {
+            std::cerr << program << ": --replay: " << why << "\n";
+            return kBadUsage;
+        }
+        std::vector<std::string_view> recordedArgs(replay->header().args.begin(),
+                                                   replay->header().args.end());
+        OptionsResult recorded = ParseOptions(std::span<const std::string_view>(recordedArgs));
+        if (!recorded.ok()) {
+            std::cerr << program << ": --replay: " << opt.replay.string() << ": args: " << recorded.error
+                      << "\n";
+            return kBadUsage;
+        }
+        if (!replay->finished())
+            Log::Warning(opt.replay.string() + ": the recorded run did not end cleanly; playing the " +
+                         std::to_string(replay->frames()) + " frames it holds");
+        Options merged = recorded.options;
+        merged.headless = opt.headless;
+        merged.seconds = opt.seconds;
+        merged.screenshot = opt.screenshot;
+        merged.dump = opt.dump;
+        merged.assets = opt.assets;
+        merged.replay = opt.replay;
+        merged.seed = replay->header().seed;
+        St().options = merged;
+    }
+
     Script script;
     if (!opt.script.empty() && !LoadScript(opt.script, script)) return kBadUsage;
     if (!Scene::IsRegistered(config.firstScene)) {
@@ -169,7 +210,14 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
     Input::Reset();
     UiRouter::Reset();
 
-    Prefs::Open(opt.prefs.empty() ? PrefStore::DefaultPath() : opt.prefs);
+    if (replay) {
+        // A replay starts from the recorded preferences and never touches the player's file.
+        Prefs::OpenInMemory();
+        for (auto& [key, value] : replay->header().prefs) Prefs::SetInt(key, value);
+        Input::SetLiveInputBlocked(true);
+    } else {
+        Prefs::Open(opt.prefs.empty() ? PrefStore::DefaultPath() : opt.prefs);
+    }
     std::vector<fs::path> roots{opt.assets.empty() ? config.assetsDir : opt.assets};
     roots.insert(roots.end(), config.extraAssetRoots.begin(), config.extraAssetRoots.end());
     Assets::SetRoots(roots);
@@ -189,6 +237,17 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
     }
 
     Driver::ApplyStartPrefs(script);
+    std::unique_ptr<Recorder> recorder;
+    if (!opt.record.empty()) {
+        ReplayHeader header{program, seed, GameShapingArgs(opt), {}};
+        for (auto& [key, value] : Prefs::Store().values()) header.prefs[key] = value;
+        std::string why;
+        recorder = Recorder::Open(opt.record, header, why);
+        if (!recorder) {
+            std::cerr << program << ": --record: " << why << "\n";
+            return 1;
+        }
+    }
     if (config.configure) config.configure(opt);
 
     InputSystem input;
@@ -202,17 +261,23 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
         auto scene = std::make_unique<Scene>();
         scene->LoadNow(config.firstScene);
 
-        Runner runner(backend, opt.seconds, config.dump);
+        Runner runner(backend, opt.seconds, config.dump, replay ? &*replay : nullptr, recorder.get());
         if (!opt.script.empty()) {
             Driver driver(script, runner, std::cerr);
             status = driver.Run();
         } else {
-            if (backend.headless() && !opt.seconds)
+            if (backend.headless() && !opt.seconds && !replay)
                 Log::Message("headless without --seconds or --script: running until stopped (Ctrl-C)");
             while (runner.Step()) {
             }
         }
 
+        if (recorder) {
+            if (std::string why; !recorder->Close(runner.Frames(), why)) {
+                std::cerr << program << ": --record: " << why << "\n";
+                status = status ? status : 1;
+            }
+        }
         if (!opt.screenshot.empty()) {
             if (std::string why = runner.Screenshot(opt.screenshot); !why.empty()) {
                 std::cerr << program << ": " << why << "\n";
@@ -232,6 +297,7 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
         FrameLoop::RemoveSystem(render);
         FrameLoop::RemoveSystem(input);
     }
+    recorder.reset();
     FrameLoop::ResetServices();
     Input::Reset();
     UiRouter::Reset();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/app/Dump.h"
+#include "engine/app/Replay.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
@@ -181,7 +182,10 @@ int Driver::Run() {
                 if (!stopped) stopped = !runner_.Step();
                 break;
             case CommandKind::Pref:
-                if (started) Prefs::SetInt(c.text, c.value);
+                if (started) {
+                    Prefs::SetInt(c.text, c.value);
+                    if (Recorder* r = Recorder::Active()) r->NotePref(c.text, c.value);
+                }
                 break;
             case CommandKind::Until:
                 status = Until(c, stopped);

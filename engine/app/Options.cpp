@@ -26,6 +26,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--screenshot", "a file name"},
     {"--dump", "a file name"},
     {"--level", "a level number, 1 or more"},
+    {"--record", "a file name"},
+    {"--replay", "a replay file"},
 };
 
 const ValueOption* FindValueOption(std::string_view name) {
@@ -82,6 +84,13 @@ std::string Apply(Options& o, const ValueOption& opt, std::string_view value) {
         o.screenshot = fs::path(value);
     } else if (n == "--dump") {
         o.dump = fs::path(value);
+    } else if (n == "--record") {
+        o.record = fs::path(value);
+    } else if (n == "--replay") {
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::path(value), ec))
+            return "--replay: cannot read " + Quoted(value) + " (not a file)";
+        o.replay = fs::path(value);
     }
     return {};
 }
@@ -132,8 +141,19 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
             fail("unexpected argument " + Quoted(a) + " (options start with --)");
         }
     }
+    if (!r.options.replay.empty() && !r.options.script.empty())
+        fail("--replay plays recorded input and cannot be combined with --script");
+    if (!r.options.replay.empty() && !r.options.record.empty())
+        fail("--replay and --record cannot be combined (copy the record instead)");
     if (r.options.help) r.error.clear();
     return r;
+}
+
+std::vector<std::string> GameShapingArgs(const Options& o) {
+    std::vector<std::string> args;
+    if (o.level) args.push_back("--level=" + std::to_string(*o.level));
+    if (o.editor) args.push_back("--editor");
+    return args;
 }
 
 OptionsResult ParseOptions(int argc, char** argv) {
@@ -150,6 +170,7 @@ std::string UsageText(const UsageInfo& info) {
     u +=
         "Usage: " + info.program + " [--headless] [--seed N] [--prefs FILE] [--assets DIR] [--script FILE]\n";
     u += pad + "[--seconds S] [--screenshot FILE] [--dump FILE] [--level N] [--editor]\n";
+    u += pad + "[--record FILE] [--replay FILE]\n";
     u += "\n";
     u += "Plays in a window when there is a display; otherwise (or with --headless) runs without one.\n";
     u += "\n";
@@ -167,6 +188,9 @@ std::string UsageText(const UsageInfo& info) {
     u += "  --dump FILE        write the game state as JSON at the end of the run\n";
     u += "  --level N          start at level N (1 or more)\n";
     u += "  --editor           desktop editor mode: developer keys, services that answer at once\n";
+    u += "  --record FILE      write the run's seed, options, starting preferences and input to FILE\n";
+    u += "  --replay FILE      play a recorded run back (headless or in a window); it ends in the same\n";
+    u += "                     state; the player's preference file is not touched\n";
     u += "  --help             show this text\n";
     u += "\n";
     u += "Script commands, one a line (# starts a comment):\n";

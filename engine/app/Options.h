@@ -22,6 +22,8 @@ struct Options {
     std::filesystem::path screenshot;  // written at the end when set
     std::filesystem::path dump;        // written at the end when set
     std::optional<int> level;          // the level to start at, 1 or more
+    std::filesystem::path record;      // write the run's input here (a replay file)
+    std::filesystem::path replay;      // play a recorded run back instead of taking input
     bool editor = false;
     bool help = false;
 };
@@ -36,6 +38,10 @@ struct OptionsResult {
 // option overrides an earlier one. --help anywhere wins over every other problem.
 OptionsResult ParseOptions(std::span<const std::string_view> args);
 OptionsResult ParseOptions(int argc, char** argv);
+
+// The options that change the game itself (not where its output goes or what drives it), as command-line
+// arguments: a record keeps them so that its replay builds the same game.
+std::vector<std::string> GameShapingArgs(const Options& o);
 
 // What the usage text shows as defaults.
 struct UsageInfo {

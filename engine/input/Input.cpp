@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-enum class EventKind { TouchDown, TouchMove, TouchUp, KeyDown, KeyUp };
+using EventKind = InputEvent::Kind;
 
 struct Event {
     EventKind kind;
@@ -27,6 +27,8 @@ struct InputState {
     std::vector<Event> queue;
     std::vector<Touch> touches;
     std::array<KeyState, static_cast<size_t>(Key::Count)> keys{};
+    std::function<void(const InputEvent&)> observer;
+    bool liveBlocked = false;
 };
 
 InputState& St() {
@@ -110,8 +112,14 @@ bool Apply(const Event& e) {
     return true;
 }
 
-void Feed(EventKind kind, int id, Vec2 pos = {}) {
-    St().queue.push_back(Event{kind, id, pos});
+void Queue(EventKind kind, int id, Vec2 pos) {
+    auto& s = St();
+    s.queue.push_back(Event{kind, id, pos});
+    if (s.observer) s.observer(InputEvent{kind, id, pos});
+}
+
+void FeedLive(EventKind kind, int id, Vec2 pos = {}) {
+    if (!St().liveBlocked) Queue(kind, id, pos);
 }
 
 }  // namespace
@@ -160,23 +168,68 @@ bool Input::KeyReleased(Key k) {
 }
 
 void Input::FeedTouchDown(int id, Vec2 screen) {
-    Feed(EventKind::TouchDown, id, screen);
+    FeedLive(EventKind::TouchDown, id, screen);
 }
 void Input::FeedTouchMove(int id, Vec2 screen) {
-    Feed(EventKind::TouchMove, id, screen);
+    FeedLive(EventKind::TouchMove, id, screen);
 }
 void Input::FeedTouchUp(int id, Vec2 screen) {
-    Feed(EventKind::TouchUp, id, screen);
+    FeedLive(EventKind::TouchUp, id, screen);
 }
 void Input::FeedKeyDown(Key k) {
-    Feed(EventKind::KeyDown, static_cast<int>(k));
+    FeedLive(EventKind::KeyDown, static_cast<int>(k));
 }
 void Input::FeedKeyUp(Key k) {
-    Feed(EventKind::KeyUp, static_cast<int>(k));
+    FeedLive(EventKind::KeyUp, static_cast<int>(k));
+}
+
+void Input::Feed(const InputEvent& e) {
+    FeedLive(e.kind, e.id, e.screen);
+}
+void Input::FeedReplayed(const InputEvent& e) {
+    Queue(e.kind, e.id, e.screen);
+}
+void Input::SetObserver(std::function<void(const InputEvent&)> observer) {
+    St().observer = std::move(observer);
+}
+void Input::SetLiveInputBlocked(bool blocked) {
+    St().liveBlocked = blocked;
 }
 
 void Input::Reset() {
     St() = InputState{};
+}
+
+std::string_view KeyName(Key k) {
+    static const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    static const std::string digits = "0123456789";
+    const int i = static_cast<int>(k);
+    if (k >= Key::A && k <= Key::Z)
+        return std::string_view(letters).substr(static_cast<size_t>(i - static_cast<int>(Key::A)), 1);
+    if (k >= Key::Num0 && k <= Key::Num9)
+        return std::string_view(digits).substr(static_cast<size_t>(i - static_cast<int>(Key::Num0)), 1);
+    switch (k) {
+        case Key::Up:
+            return "UP";
+        case Key::Down:
+            return "DOWN";
+        case Key::Left:
+            return "LEFT";
+        case Key::Right:
+            return "RIGHT";
+        case Key::Space:
+            return "SPACE";
+        case Key::Escape:
+            return "ESCAPE";
+        case Key::Enter:
+            return "ENTER";
+        case Key::Backspace:
+            return "BACKSPACE";
+        case Key::Tab:
+            return "TAB";
+        default:
+            return "UNKNOWN";
+    }
 }
 
 Key KeyFromName(std::string_view name) {

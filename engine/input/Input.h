@@ -2,6 +2,7 @@
 // Touches, the mouse (which acts as the first touch) and keys. Backends feed events; the game reads the state
 // of this frame. Screen positions are window pixels (y down), converted by the main camera.
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -71,7 +72,16 @@ enum class Key : int {
     Count
 };
 Key KeyFromName(std::string_view name);  // "C", "UP", "1", "SPACE", ... (case-insensitive)
+std::string_view KeyName(Key k);         // the name KeyFromName reads back ("C", "UP", "1", "SPACE")
 Key KeyFromSdlKeycode(int32_t sym);      // what the window backend feeds (SDL_Keycode); Unknown for the rest
+
+// One fed event, as a recorder sees it and a replay feeds it back.
+struct InputEvent {
+    enum class Kind { TouchDown, TouchMove, TouchUp, KeyDown, KeyUp };
+    Kind kind = Kind::TouchDown;
+    int id = 0;     // the finger, or the key (as int)
+    Vec2 screen{};  // touches only, screen pixels
+};
 
 class Input {
   public:
@@ -90,7 +100,14 @@ class Input {
     static void FeedTouchUp(int id, Vec2 screen);
     static void FeedKeyDown(Key k);
     static void FeedKeyUp(Key k);
+    static void Feed(const InputEvent& e);
     static void Reset();
+
+    // Recording and replaying a run: the observer sees every event fed from then on (backend, script, bot);
+    // while live input is blocked, only FeedReplayed reaches the queue. Reset clears both.
+    static void SetObserver(std::function<void(const InputEvent&)> observer);
+    static void SetLiveInputBlocked(bool blocked);
+    static void FeedReplayed(const InputEvent& e);
 
     // Called by the input system at frame boundaries.
     static void BeginFrame();
