@@ -2,6 +2,7 @@
 // The whole game with the level loader's templates replaced by small stand-ins that record what the loader
 // tells them, and levels written for the test into a temporary asset root searched before the shipped assets.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -118,7 +119,9 @@ class LevelRun : public GameFixture {
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        root_ = std::filesystem::temp_directory_path() / ("starflock_levels_" + name);
+        // The process id keeps apart the same test run at once from other checkouts on this machine.
+        root_ = std::filesystem::temp_directory_path() /
+                ("starflock_levels_" + name + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "Maps");
         engine::Assets::SetRoots({root_, STARFLOCK_ASSETS_DIR, STARFLOCK_GENERATED_DIR});
