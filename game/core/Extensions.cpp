@@ -1,5 +1,8 @@
 #include "game/core/Extensions.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -65,7 +68,9 @@ void ShowCoin(const engine::Component*, engine::UiText* txt) {
 
 void ShowText(const engine::Component*, engine::UiText* txt, int32_t& counter, int32_t delta,
               std::string_view prefix) {
-    counter += delta;
+    // Saturates instead of wrapping: a counter at its top (a configured or stored 2147483647) stays there.
+    const int64_t sum = static_cast<int64_t>(counter) + delta;
+    counter = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
     if (txt) txt->SetText(std::string(prefix) + std::to_string(counter));
 }
 

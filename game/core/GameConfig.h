@@ -22,13 +22,16 @@ struct DataGame {
 
 struct GameConfig {
     DataGame dataGame;
-    // The tables every reader relies on: pricePower at least as long as valuePower, priceMax at least as long
-    // as valueMax, and at least two power levels (the first stored level is 1).
-    static bool Read(const nlohmann::json& j, GameConfig& out, std::string& error);
-    // Values used when the asset cannot be read, so the game still runs.
+    // Reads the record over `out` field by field (start from Fallback()): a field of the wrong kind or
+    // outside its sensible range keeps the value `out` had and adds one line naming it to `problems`; the
+    // rest is still read. Afterwards the tables every reader relies on hold: valuePower has at least two
+    // entries, valueMax at least one, and each price table is at least as long as its value table. Returns
+    // false only when there is no record at all.
+    static bool Read(const nlohmann::json& j, GameConfig& out, std::vector<std::string>& problems);
+    // The values shipped in assets/GameConfig.json, for a field (or a file) that cannot be read.
     static const GameConfig& Fallback();
-    // The asset "GameConfig" (assets/GameConfig.json), or the fallback after one error naming the file and
-    // field.
+    // The asset "GameConfig" (assets/GameConfig.json): one message per bad field, naming the file and the
+    // field, which keeps its built-in value while the rest of the file is used.
     static const GameConfig& Load();
 };
 

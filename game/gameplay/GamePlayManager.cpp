@@ -79,15 +79,16 @@ void GamePlayManager::RestartLevel() {
 }
 
 void GamePlayManager::SetHealth(int32_t delta) {
-    Extensions::ShowText(this, txtHealth, health, health + delta < 0 ? 0 : delta);
+    Extensions::ShowText(this, txtHealth, health, static_cast<int64_t>(health) + delta < 0 ? 0 : delta);
 }
 
 void GamePlayManager::SetBullet(int32_t delta) {
-    Extensions::ShowText(this, txtBullet, bullet, bullet + delta < 1 ? 1 - bullet : delta);
+    Extensions::ShowText(this, txtBullet, bullet,
+                         static_cast<int64_t>(bullet) + delta < 1 ? 1 - bullet : delta);
 }
 
 void GamePlayManager::SetMana(int32_t delta) {
-    if (mana + delta >= 25) {
+    if (static_cast<int64_t>(mana) + delta >= 25) {
         SetRocket(1);
         mana -= 25;
     }

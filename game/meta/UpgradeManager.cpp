@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/core/Extensions.h"
 #include "game/core/GameManager.h"
@@ -61,8 +62,22 @@ bool UpgradeManager::BelowTop(const Row& row) const {
     return Prefs::GetInt(row.key) < n - 1;
 }
 
+// The stored level, brought inside its table (and stored so) when a damaged store holds one outside it.
+int32_t UpgradeManager::StoredLevel(const Row& row) {
+    const int32_t n = static_cast<int32_t>(row.values.size());
+    const int32_t stored = Prefs::GetInt(row.key);
+    const int32_t p = std::clamp(stored, 0, std::max(n - 1, 0));
+    if (p != stored) {
+        engine::Log::Warning(std::string("preference \"") + row.key + "\" held " + std::to_string(stored) +
+                             ", outside its table of " + std::to_string(n) + " levels; stored as " +
+                             std::to_string(p));
+        Prefs::SetInt(row.key, p);
+    }
+    return p;
+}
+
 void UpgradeManager::Load(const Row& row) {
-    const int32_t p = Prefs::GetInt(row.key);
+    const int32_t p = StoredLevel(row);
     const int32_t n = static_cast<int32_t>(row.values.size());
     if (p >= n - 1) {
         if (row.button) row.button->interactable = false;

@@ -62,6 +62,7 @@ class UpgradeManager : public engine::Behaviour<UpgradeManager> {
     };
     Row PowerRow();
     Row MaxRow();
+    static int32_t StoredLevel(const Row& row);
     void Load(const Row& row);
     void Buy(const Row& row);
     bool BelowTop(const Row& row) const;

@@ -74,6 +74,24 @@ INSTANTIATE_TEST_SUITE_P(
                 {"assets/Maps/Comma.json", "line 2, column 1"}},
         BadCase{
             "Truncated", "Maps/Cut", "Maps/Cut.json", "{\"a\": [1, 2", {"assets/Maps/Cut.json", "line 1"}},
+        BadCase{"NumberTooLargeForADouble",
+                "GameConfig",
+                "GameConfig.json",
+                "{\"dataGame\": {\"Health\": 1, \"Mana\": 1e400}}",
+                {"assets/GameConfig.json: dataGame.Mana: number '1e400' is too large"}},
+        BadCase{
+            "NegativeOverflowDeepInALevel",
+            "Maps/Deep",
+            "Maps/Deep.json",
+            "{\"lsInfo\": [{}, {\"Grid\": [{\"listEnemy\": [{}, {\"Health\": -1e999}]}]}]}",
+            {"assets/Maps/Deep.json: lsInfo[1].Grid[0].listEnemy[1].Health: number '-1e999' is too large"}},
+        BadCase{"NestedBeyondAnyAsset",
+                "Maps/Nest",
+                "Maps/Nest.json",
+                "{\"a\": "
+                "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]"
+                "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
+                {"assets/Maps/Nest.json: a", "nested more than 64 levels deep"}},
         BadCase{"ParentPath", "../outside", nullptr, "", {"../outside"}},
         BadCase{"AbsolutePath", "/etc/passwd", nullptr, "", {"/etc/passwd"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -155,7 +173,11 @@ TEST(JsonFieldsTest, NamesTheFieldAndTheValue) {
         {R"({"n": 18446744073709551615})", "n: expected an integer, got 18446744073709551615"},
         {R"({"f": "fast"})", "f: expected a number, got \"fast\""},
         {R"({"b": 2})", "b: expected true or false, got 2"},
-        {R"({"v": [1]})", "v: expected [x, y] or [x, y, z], got [1]"},
+        {R"({"v": [1]})", "v: expected [x, y] or [x, y, z] of numbers within float range, got [1]"},
+        {R"({"v": [1e300, 1]})",
+         "v: expected [x, y] or [x, y, z] of numbers within float range, got [1e+300,1]"},
+        {R"({"f": 1e300})", "f: expected a number within float range, got 1e+300"},
+        {R"({"f": -1e39})", "f: expected a number within float range, got -1e+39"},
         {R"({"l": [1, "two"]})", "l[1]: expected integers, got \"two\""},
         {R"({"l": [1, 4294967296]})", "l[1]: expected integers, got 4294967296"},
         {R"([1])", "expected an object, got [1]"},
@@ -178,6 +200,45 @@ TEST(JsonFieldsTest, NamesTheFieldAndTheValue) {
         f.Get("l", l);
         EXPECT_EQ(err, c.expectedError) << c.json;
     }
+}
+
+// A designer file read field by field: every bad field is one message and keeps its default, and the fields
+// after it are still read; ranged reads refuse values outside the field's sensible range.
+TEST(JsonFieldsTest, EachFieldModeKeepsTheRestAndRangesHold) {
+    const auto j = nlohmann::json::parse(
+        R"({"a": "x", "b": 5, "c": 1e30, "d": 2.5, "size": [1e300, 1], "box": [0.5, 40], "l": [1, 2, 900], "o": {"n": -3}})");
+    std::vector<std::string> problems;
+    JsonFields f(j, "kinds.Enemy1", problems);
+    int32_t a = 1, b = 0, n = 7;
+    float c = 0.5f, d = 0;
+    Vec2 size{0.5f, 0.45f}, box{0.5f, 0.45f};
+    std::vector<int32_t> l{4};
+    f.Get("a", a);
+    f.Get("b", b, 0, 10);
+    f.Get("c", c, 0.0f, 100.0f);
+    f.Get("d", d, 0.0f, 100.0f);
+    f.Get("size", size, 0.01f, 10.0f);
+    f.Get("box", box, 0.01f, 10.0f);
+    f.Get("l", l, 0, 100);
+    f.Child("o").Get("n", n, 0, 10);
+    EXPECT_EQ(problems,
+              (std::vector<std::string>{
+                  "kinds.Enemy1.a: expected an integer, got \"x\"",
+                  "kinds.Enemy1.c: must be 0..100, got 1e+30",
+                  "kinds.Enemy1.size: expected [x, y] or [x, y, z] of numbers within float range, got "
+                  "[1e+300,1]",
+                  "kinds.Enemy1.box: must be 0.01..10 each, got [0.5, 40]",
+                  "kinds.Enemy1.l[2]: must be 0..100, got 900",
+                  "kinds.Enemy1.o.n: must be 0..10, got -3",
+              }));
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 5);
+    EXPECT_EQ(c, 0.5f);
+    EXPECT_EQ(d, 2.5f);
+    EXPECT_EQ(size, (Vec2{0.5f, 0.45f}));
+    EXPECT_EQ(box, (Vec2{0.5f, 0.45f}));
+    EXPECT_EQ(l, std::vector<int32_t>{4});
+    EXPECT_EQ(n, 7);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The game shell, the event bus, the helpers and the sound manager.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 #include "engine/core/Log.h"
 #include "engine/flow/Tween.h"
@@ -38,34 +40,74 @@ TEST(Types, StoredValuesAndBonusKeys) {
     }
 }
 
-TEST(GameConfigRecord, ShippedAssetHoldsItsInvariants) {
-    std::string err;
+TEST(GameConfigRecord, TheBuiltInValuesAreTheShippedOnes) {
+    std::vector<std::string> problems;
     GameConfig c;
     nlohmann::json j =
         nlohmann::json::parse(std::ifstream(std::string(STARFLOCK_ASSETS_DIR) + "/GameConfig.json"));
-    ASSERT_TRUE(GameConfig::Read(j, c, err)) << err;
-    EXPECT_EQ(c.dataGame.valuePower.size(), 11u);
-    EXPECT_GE(c.dataGame.pricePower.size(), c.dataGame.valuePower.size());
-    EXPECT_GE(c.dataGame.priceMax.size(), c.dataGame.valueMax.size());
+    ASSERT_TRUE(GameConfig::Read(j, c, problems));
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    const DataGame& shipped = c.dataGame;
+    const DataGame& built = GameConfig::Fallback().dataGame;
+    EXPECT_EQ(shipped.valuePower.size(), 11u);
+    EXPECT_EQ(shipped.pricePower, built.pricePower);
+    EXPECT_EQ(shipped.valuePower, built.valuePower);
+    EXPECT_EQ(shipped.priceMax, built.priceMax);
+    EXPECT_EQ(shipped.valueMax, built.valueMax);
+    EXPECT_EQ(std::tie(shipped.Health, shipped.Rocket, shipped.Bullet, shipped.Coin, shipped.Mana),
+              std::tie(built.Health, built.Rocket, built.Bullet, built.Coin, built.Mana));
 }
 
-TEST(GameConfigRecord, BrokenTablesNameTheField) {
+// Each damaged copy of the record: one message naming the bad field, which keeps its built-in value, while
+// the rest of the file (here a Rocket of 3 and a first price of 77) is used.
+TEST(GameConfigRecord, ABadFieldFallsBackAloneWithOneMessage) {
     struct Case {
-        const char* json;
-        const char* field;
+        const char* fields;  // spliced into a sound record
+        const char* message;
+        std::function<bool(const DataGame&)> fellBack;
     } cases[] = {
-        {R"({"dataGame":{"valuePower":[1.0],"pricePower":[1]}})", "dataGame.valuePower"},
-        {R"({"dataGame":{"valuePower":[1.0,2.0],"pricePower":[1]}})", "dataGame.pricePower"},
-        {R"({"dataGame":{"valuePower":[1,2],"pricePower":[1,2],"valueMax":[0,1],"priceMax":[5]}})",
-         "dataGame.priceMax"},
-        {R"({"dataGame":{"Health":"three","valuePower":[1,2],"pricePower":[1,2]}})", "dataGame.Health"},
-        {R"({"config":{}})", "dataGame"},
+        {R"("Mana": 2147483647)", "dataGame.Mana: must be 0..999, got 2147483647",
+         [](const DataGame& d) { return d.Mana == 0; }},
+        {R"("Health": "three")", "dataGame.Health: expected an integer, got \"three\"",
+         [](const DataGame& d) { return d.Health == 1; }},
+        {R"("Health": -4)", "dataGame.Health: must be 0..100, got -4",
+         [](const DataGame& d) { return d.Health == 1; }},
+        {R"("valuePower": [1, 1e30])", "dataGame.valuePower[1]: must be 0.01..100, got 1e+30",
+         [](const DataGame& d) { return d.valuePower == GameConfig::Fallback().dataGame.valuePower; }},
+        {R"("valuePower": [1, 1e300])",
+         "dataGame.valuePower[1]: expected numbers within float range, got 1e+300",
+         [](const DataGame& d) { return d.valuePower == GameConfig::Fallback().dataGame.valuePower; }},
+        {R"("valuePower": [1.5])", "dataGame.valuePower: needs 2..100 entries, has 1",
+         [](const DataGame& d) { return d.valuePower.size() == 11; }},
+        {R"("valueMax": [])", "dataGame.valueMax: needs 1..100 entries, has 0",
+         [](const DataGame& d) { return d.valueMax == GameConfig::Fallback().dataGame.valueMax; }},
+        {R"("priceMax": [5])",
+         "dataGame.priceMax: must be at least as long as valueMax (6 entries), has 1; both tables keep "
+         "their built-in values",
+         [](const DataGame& d) { return d.priceMax.size() == 6 && d.valueMax.size() == 6; }},
+        {R"("priceMax": [5, -1, 0, 0, 0, 0])", "dataGame.priceMax[1]: must be 0..1000000000, got -1",
+         [](const DataGame& d) { return d.priceMax == GameConfig::Fallback().dataGame.priceMax; }},
+        {R"("Bullet": 3.5)", "dataGame.Bullet: expected an integer, got 3.5",
+         [](const DataGame& d) { return d.Bullet == 1; }},
     };
-    for (const auto& c : cases) {
-        std::string err;
-        GameConfig g;
-        EXPECT_FALSE(GameConfig::Read(nlohmann::json::parse(c.json), g, err)) << c.json;
-        EXPECT_NE(err.find(c.field), std::string::npos) << err;
+    for (const Case& c : cases) {
+        const std::string text =
+            std::string(R"({"dataGame": {"Rocket": 3, "pricePower": [77, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10], )") +
+            c.fields + "}}";
+        std::vector<std::string> problems;
+        GameConfig g = GameConfig::Fallback();
+        EXPECT_TRUE(GameConfig::Read(nlohmann::json::parse(text), g, problems)) << text;
+        EXPECT_EQ(problems, std::vector<std::string>{c.message}) << text;
+        EXPECT_TRUE(c.fellBack(g.dataGame)) << text;
+        EXPECT_EQ(g.dataGame.Rocket, 3) << text;
+        EXPECT_EQ(g.dataGame.pricePower[0], 77) << text;
+    }
+    // No record at all: nothing to keep.
+    for (const char* text : {R"({"config": {}})", "[1, 2]"}) {
+        std::vector<std::string> problems;
+        GameConfig g = GameConfig::Fallback();
+        EXPECT_FALSE(GameConfig::Read(nlohmann::json::parse(text), g, problems)) << text;
+        ASSERT_EQ(problems.size(), 1u) << text;
     }
 }
 

@@ -109,13 +109,27 @@ TEST_F(Upgrades, TheLastPurchaseClearsTheLabelsAndTheButtonStaysOff) {
     EXPECT_TRUE(up().btnUpgradeMax->interactable);
 }
 
-TEST_F(Upgrades, AStoredLevelAboveTheTopIsLoweredToIt) {
-    Prefs::SetInt(prefkeys::kPower, 42);
-    Prefs::SetInt(prefkeys::kMaxPower, 9);
-    OpenShop();
-    EXPECT_EQ(Prefs::GetInt(prefkeys::kPower), 10);
-    EXPECT_EQ(Prefs::GetInt(prefkeys::kMaxPower), static_cast<int>(data().valueMax.size()) - 1);
-    EXPECT_FALSE(up().btnUpgradeMax->interactable);
+TEST_F(Upgrades, AStoredLevelOutsideItsTableIsBroughtInside) {
+    const int topMax = static_cast<int>(data().valueMax.size()) - 1;
+    struct Case {
+        int power, max;          // stored
+        int wantPower, wantMax;  // stored once the shop has shown them
+    } cases[] = {
+        {42, 9, 10, topMax},
+        {-5, -5, 0, 0},
+        {INT32_MAX, INT32_MIN, 10, 0},
+        {3, 2, 3, 2},
+    };
+    for (const Case& c : cases) {
+        Prefs::SetInt(prefkeys::kPower, c.power);
+        Prefs::SetInt(prefkeys::kMaxPower, c.max);
+        OpenShop();
+        EXPECT_EQ(Prefs::GetInt(prefkeys::kPower), c.wantPower) << c.power;
+        EXPECT_EQ(Prefs::GetInt(prefkeys::kMaxPower), c.wantMax) << c.max;
+        EXPECT_EQ(up().btnUpgradeMax->interactable, false) << "no coins, or at the top";
+        gm().ChangeState(Scene::HOME);
+        Frames(2);
+    }
 }
 
 TEST_F(Upgrades, BothButtonsFollowTheBalanceAfterAPurchase) {
