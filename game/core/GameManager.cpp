@@ -76,6 +76,8 @@ void GameManager::ChangeSound(engine::UiImage* check) {
     if (check) check->SetSprite(checkSprite(sound));
     Prefs::SetInt(prefkeys::kSound, sound ? 0 : 1);
     engine::Audio::SetListenerVolume(sound ? 1.0f : 0.0f);
+    // With sound off no music was started; the screen's own starts now.
+    if (sound && SoundManager::Instance) SoundManager::Instance->ReplayMusic();
 }
 
 void GameManager::ChangeMusic(engine::UiImage* check) {

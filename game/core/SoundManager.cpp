@@ -40,7 +40,12 @@ void SoundManager::PlaySoundBg(Scene scene) {
         default:
             return;  // the shop keeps whatever plays
     }
+    musicScene_ = scene;
     Extensions::PlayAudio(*SoundBG, volume);
+}
+
+void SoundManager::ReplayMusic() {
+    if (musicScene_ != Scene::SHOP && !SoundBG->IsPlaying()) PlaySoundBg(musicScene_);
 }
 
 void SoundManager::PlayClickButton() {

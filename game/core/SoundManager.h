@@ -34,6 +34,8 @@ class SoundManager : public engine::Behaviour<SoundManager> {
     engine::AudioChannel* SoundPlayer = nullptr;
 
     void PlaySoundBg(Scene scene);
+    // Starts again the music of the screen that asked for one last (when sound is switched on).
+    void ReplayMusic();
     void PlayClickButton();
     void PlaySoundPlayer(int id);
     void PlaySoundEnemy(int id);
@@ -48,6 +50,7 @@ class SoundManager : public engine::Behaviour<SoundManager> {
 
   private:
     std::string musicName_;
+    Scene musicScene_ = Scene::SHOP;  // none yet
 };
 
 }  // namespace game

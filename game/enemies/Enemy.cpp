@@ -150,6 +150,7 @@ void Enemy::MoveAttack() {
     if (GamePlayManager::state != StateGame::PLAY) return;
 
     isMove = true;
+    if (EnemyManager* director = EnemyManager::Instance) ++director->dives;
     const float toShip = static_cast<float>(engine::Random::RangeInclusive(2, 3));
     const float pause = engine::Random::Range(0.0f, 1.0f);
     engine::Node* self = &node();

@@ -58,6 +58,12 @@ void EnemyManager::InitAttack() {
         }
     }
     Invoke(kAttackTick, engine::Random::Range(0.0f, 3.0f), [this] { InitAttack(); });
+    StartDives();
+}
+
+// One dive chain only: every attack tick once added a chain of its own, and the dives piled up without end.
+void EnemyManager::StartDives() {
+    if (PendingDiveTicks() > 0) return;
     Invoke(kDiveTick, engine::Random::Range(0.5f, 1.5f), [this] { InitMoveAttack(); });
 }
 

@@ -44,9 +44,13 @@ class EnemyManager : public engine::Behaviour<EnemyManager> {
     engine::Node* bullet12 = nullptr;     // homing missile template (a HomingMissile on it)
     engine::Node* trnBullet12 = nullptr;  // parent of all homing missiles
     LoadMap* loadMap = nullptr;           // the level loader; its node is the formation root
+    int dives = 0;                        // dives set off so far (for benchmarks and tests)
 
-    // The attack tick: a random active enemy fires; reschedules itself and adds one more dive tick.
+    // The attack tick: a random active enemy fires; reschedules itself and starts the dive chain if none
+    // runs.
     void InitAttack();
+    // The dive chain, unless one is pending already (the attack tick, and every level start).
+    void StartDives();
     // The dive tick: a random child of the formation root dives (from level 4 on); reschedules itself.
     void InitMoveAttack();
     // True in the boss wave of levels 1 to 3, where every drop comes.
@@ -74,7 +78,7 @@ class EnemyManager : public engine::Behaviour<EnemyManager> {
     // For the state dump and tests.
     int CountActiveEnemies() const;
     int CountActiveItems() const;
-    // Dive ticks waiting to fire (they grow by one with every attack tick).
+    // Dive ticks waiting to fire (at most one).
     int PendingDiveTicks() const;
 
   protected:

@@ -22,6 +22,16 @@ void GamePlay::OnCreate() {
     if (gamePlayManager) gamePlayManager->ChangeState(StateGame::LOADING);
 }
 
+// Leaving stops the blinks half-way: what they left on would greet the next visit.
+void GamePlay::OnDeactivate() {
+    for (engine::Node* parent : {trnsSafe, trnsUnSafe}) {
+        if (!parent) continue;
+        for (int i = 0; i < parent->childCount(); ++i)
+            if (auto* marker = parent->child(i).GetComponent<engine::UiImage>()) marker->enabled = false;
+    }
+    if (txtInfo) txtInfo->SetText("");
+}
+
 void GamePlay::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }

@@ -38,6 +38,7 @@ class GamePlay : public engine::Behaviour<GamePlay> {
 
   protected:
     void OnCreate() override;
+    void OnDeactivate() override;
     void OnDestroy() override;
 
   private:

@@ -1,6 +1,7 @@
 #include "game/gameplay/GamePlayManager.h"
 
 #include <functional>
+#include <utility>
 #include <variant>
 
 #include "engine/core/Log.h"
@@ -14,6 +15,7 @@
 #include "game/gameplay/LoadingManager.h"
 #include "game/gameplay/PanelComplete.h"
 #include "game/gameplay/PanelGameOver.h"
+#include "game/gameplay/PanelMoreLive.h"
 #include "game/gameplay/PanelPause.h"
 #include "game/levels/LoadMap.h"
 #include "game/meta/SelectLevelManager.h"
@@ -53,6 +55,24 @@ void GamePlayManager::OnActivate() {
     if (panelPause) Extensions::Hide(*panelPause);
 }
 
+void GamePlayManager::OpenAttempt() {
+    StopSequence(win_);
+    glide_.Kill();
+    outcome_ = Outcome::Open;
+    winWhileDown_ = false;
+    if (panelComplete && panelComplete->node().activeSelf()) Extensions::Hide(*panelComplete);
+    if (panelGameOver) {
+        if (panelGameOver->moreLive) panelGameOver->moreLive->node().SetActive(false);
+        if (panelGameOver->node().activeSelf()) Extensions::Hide(*panelGameOver);
+    }
+}
+
+void GamePlayManager::Continued() {
+    StopSequence(win_);
+    outcome_ = Outcome::Open;
+    if (std::exchange(winWhileDown_, false)) RequestWin();
+}
+
 void GamePlayManager::OnDeactivate() {
     if (gamePlay) gamePlay->node().SetActive(false);
 }
@@ -75,7 +95,10 @@ void GamePlayManager::RestartLevel() {
         loader->ResetData();
         loader->Init();
     }
-    if (auto* ship = PlayerController::Instance) ship->OnInit();
+    if (auto* ship = PlayerController::Instance) {
+        ship->OnInit();
+        ship->EnterReleased();
+    }
 }
 
 void GamePlayManager::SetHealth(int32_t delta) {
@@ -104,14 +127,16 @@ void GamePlayManager::SetScore(int32_t delta) {
 }
 
 void GamePlayManager::SetDefault() {
+    OpenAttempt();
     GameManager* gm = GameManager::Instance;
     const DataGame& d = gm ? gm->data() : GameConfig::Fallback().dataGame;
     Extensions::ShowText(this, txtHealth, health, d.Health - health);
     Extensions::ShowText(this, txtMana, mana, d.Mana - mana);
     Extensions::ShowText(this, txtRocket, rocket, d.Rocket - rocket);
     Extensions::ShowText(this, txtScore, score, -score, TEXT_SCORE);
-    if (txtMap) txtMap->enabled = !(gm && gm->isEndless);
     Extensions::ShowText(this, txtMap, map, (gm ? gm->level : 1) - map, TEXT_MAP);
+    // An endless run says so where the level number would be.
+    if (txtMap && gm && gm->isEndless) txtMap->SetText(TEXT_ENDLESS);
     EventDispatcher::Instance().PostEvent(EventID::Bullet, TypeBullet::Bullet1);
     Extensions::ShowText(this, txtBullet, bullet, 1 - bullet);
     if (auto* ship = PlayerController::Instance) ship->OnInit();
@@ -156,10 +181,13 @@ void GamePlayManager::ChangeState(StateGame target) {
                 if (LoadMap* loader = levelLoader()) loader->NextMap();
                 return;
             }
-            StartSequence(WinSequence());
+            RequestWin();
             return;
         }
         case StateGame::GAMEOVER:
+            if (IsDecided()) return;
+            outcome_ = Outcome::Lost;
+            if (auto* ship = PlayerController::Instance) ship->HidePlayButtons();
             AfterInterstitial([this] {
                 if (panelGameOver) Extensions::Show(*panelGameOver, 0);
             });
@@ -169,11 +197,24 @@ void GamePlayManager::ChangeState(StateGame target) {
     }
 }
 
+void GamePlayManager::RequestWin() {
+    if (IsDecided()) return;  // a boss asks, and the wave check asks again
+    // The ship was hit first: that loss stands, unless a continue brings the ship back to collect the win.
+    const bool loading = gamePlay && gamePlay->IsLoading();
+    if (PlayerController::isDie && !loading) {
+        winWhileDown_ = true;
+        return;
+    }
+    outcome_ = Outcome::Won;
+    win_ = StartSequence(WinSequence());
+}
+
 // Runs on the session, so leaving the gameplay screen mid-way drops it instead of opening a panel elsewhere.
 engine::Sequence GamePlayManager::WinSequence() {
     co_await engine::Wait(LoadMap::idBoss == -1 ? 2.0f : 7.0f);
     state = StateGame::NEXTLEVEL;
     if (auto* ship = PlayerController::Instance) {
+        ship->HidePlayButtons();
         glide_ = engine::Tweens::Move(ship->node(), {0, 0, 0}, 0.5f);
         co_await engine::WaitUntil([this] { return !glide_.IsActive(); });
     }

@@ -30,6 +30,7 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager> {
     TypeBullet typeBullet = TypeBullet::Bullet1;
     static constexpr const char* TEXT_SCORE = "Score: ";
     static constexpr const char* TEXT_MAP = "Map: ";
+    static constexpr const char* TEXT_ENDLESS = "ENDLESS";
     static inline StateGame state = StateGame::LOADING;
     static inline GamePlayManager* Instance = nullptr;
 
@@ -46,6 +47,14 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager> {
     void ChangeState(StateGame target);
     void ClickPause(engine::UiButton& btn);
 
+    // A level's outcome is decided once per attempt: the first win or loss stands until the level restarts,
+    // the player continues, or gameplay is left. Once won, the ship takes no more hits.
+    bool IsWon() const { return outcome_ == Outcome::Won; }
+    bool IsDecided() const { return outcome_ != Outcome::Open; }
+    // After a bought or watched continue: the attempt is open again, and a level that ended while the ship
+    // was going down is won now.
+    void Continued();
+
     // The level loader, reached through the playfield's loading screen; null until the scene wires it.
     LoadMap* levelLoader() const;
     // The restart of every panel: the level is cleared and started again from its first wave, the ship
@@ -60,9 +69,17 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager> {
     void OnDestroy() override;
 
   private:
+    enum class Outcome { Open, Won, Lost };
+
     void OnBullet(TypeBullet t);
+    void RequestWin();
+    // Drops whatever this attempt had decided and every result panel with it.
+    void OpenAttempt();
     engine::Sequence WinSequence();
     engine::Tween glide_;  // the ship's glide to the centre after a win
+    engine::SequenceHandle win_;
+    Outcome outcome_ = Outcome::Open;
+    bool winWhileDown_ = false;  // the last wave went while the ship was going down
 };
 
 }  // namespace game

@@ -76,6 +76,8 @@ engine::Sequence LoadingManager::Progress() {
             node().SetActive(false);
             PlayerController::isDie = false;
             if (loadMap) loadMap->Init();
+            // Every entry starts as after a lift of the finger, unless a finger already rests on the ship.
+            if (auto* ship = PlayerController::Instance) ship->EnterReleased();
             co_return;
         }
         value = std::min(value + 2, maxDx);

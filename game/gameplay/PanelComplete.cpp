@@ -26,7 +26,8 @@ void PanelComplete::OnActivate() {
     GameManager* gm = GameManager::Instance;
     if (gm) gm->ChangeCoin(coin);
     if (txtCoin) txtCoin->SetText(std::to_string(coin));
-    if (gm && gm->selectLevelManager) gm->selectLevelManager->SetNextLevel();
+    // An endless run is played on top of the map: it never unlocks anything.
+    if (gm && gm->selectLevelManager && !gm->isEndless) gm->selectLevelManager->SetNextLevel();
 }
 
 void PanelComplete::ButtonX2Click() {
@@ -49,6 +50,17 @@ void PanelComplete::ClickHome(engine::UiButton& btn) {
 void PanelComplete::ClickNext(engine::UiButton& btn) {
     GameManager* gm = GameManager::Instance;
     if (!gm) return;
+    // The last panel of an endless run: the next one starts again from level 1.
+    if (gm->isEndless) {
+        Extensions::Click(btn, [this] {
+            Extensions::Hide(*this);
+            if (GameManager* shell = GameManager::Instance) {
+                shell->level = 1;
+                shell->ChangeState(Scene::GAMEPLAY);
+            }
+        });
+        return;
+    }
     // After the last level there is no next one: back to the map at once.
     if (gm->selectLevelManager && gm->level == gm->selectLevelManager->LevelCount()) {
         Extensions::Hide(*this);

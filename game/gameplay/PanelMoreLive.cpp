@@ -57,8 +57,16 @@ void PanelMoreLive::Revive() {
     node().SetActive(false);
     if (panelGameOver) Extensions::Hide(*panelGameOver);
     const bool endless = GameManager::Instance && GameManager::Instance->isEndless;
-    if (GamePlayManager::Instance) GamePlayManager::Instance->SetBullet(endless ? -3 : 0);
-    if (auto* ship = PlayerController::Instance) ship->OnInit();
+    GamePlayManager* session = GamePlayManager::Instance;
+    if (session) {
+        session->SetBullet(endless ? -3 : 0);
+        session->SetHealth(1);  // the life the continue bought
+    }
+    if (auto* ship = PlayerController::Instance) {
+        ship->OnInit();
+        ship->EnterReleased();
+    }
+    if (session) session->Continued();
 }
 
 void PanelMoreLive::OnPointerClick(const engine::PointerEvent& e) {

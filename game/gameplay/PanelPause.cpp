@@ -3,6 +3,7 @@
 #include "game/core/Extensions.h"
 #include "game/core/GameManager.h"
 #include "game/gameplay/GamePlayManager.h"
+#include "game/player/PlayerController.h"
 
 namespace game {
 
@@ -17,6 +18,7 @@ void PanelPause::ClickResume(engine::UiButton& btn) {
     Extensions::Click(btn, [this] {
         GamePlayManager::state = StateGame::PLAY;
         Extensions::Hide(*this);
+        if (auto* ship = PlayerController::Instance) ship->EnterReleased();
     });
 }
 

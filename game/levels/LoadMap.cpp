@@ -13,6 +13,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameManager.h"
 #include "game/core/PrefKeys.h"
+#include "game/enemies/EnemyManager.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/levels/LevelJson.h"
@@ -100,6 +101,7 @@ void LoadMap::Init() {
     Move(true);
     if (!LoadDataMap()) return;  // back at the level select; the bought bonuses wait for a level that starts
     GamePlayManager::state = StateGame::PLAY;
+    if (EnemyManager::Instance) EnemyManager::Instance->StartDives();
     InitBonus();
 }
 

@@ -45,13 +45,21 @@ void ItemShop::OnFirstFrame() {
         });
     }
     if (txtCoin) txtCoin->SetText(std::to_string(price));
-    if (txtCount) txtCount->SetText("x" + std::to_string(Stock()));
+    ShowStock();
     if (img) bullet = engine::Tweens::Scale(img->node(), 1.2f, 0.5f).SetLoops(-1, engine::LoopType::Yoyo);
     if (imgEff)
         eff = engine::Tweens::Rotate(imgEff->node(), 180.0f, 1.0f, true)
                   .SetLoops(-1, engine::LoopType::Incremental)
                   .SetEase(engine::Ease::Linear);
     SetPause();
+}
+
+void ItemShop::OnActivate() {
+    ShowStock();
+}
+
+void ItemShop::ShowStock() {
+    if (txtCount) txtCount->SetText("x" + std::to_string(Stock()));
 }
 
 void ItemShop::OnDestroy() {

@@ -29,7 +29,11 @@ class ItemShop : public engine::Behaviour<ItemShop> {
 
     void OnCloned(const engine::CloneMap& m) override;
 
+    // "x" and the stored stock: a level start spends it while the shop is closed.
+    void ShowStock();
+
   protected:
+    void OnActivate() override;
     void OnFirstFrame() override;
     void OnDestroy() override;
 };

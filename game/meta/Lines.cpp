@@ -92,23 +92,22 @@ void Lines::RunUpdate() {
 void Lines::CheckLines() {
     const int stored = Prefs::GetInt(prefkeys::kMax, 1);
     engine::Log::Message(std::to_string(stored) + "/" + std::to_string(max));
-    if (max == stored) return;
     const int buttons = ButtonCount();
     if (buttons == 0) return;
+    // The stored unlock is never lowered here: after the last level it may name one past the last button,
+    // and every button up to it, the last one included, stays playable.
+    const int unlocked = std::min(stored, buttons);
+    for (int i = 0; i < unlocked; ++i) selectLevel->btnLevels[static_cast<size_t>(i)]->interactable = true;
+    const int target = std::clamp(stored, 0, buttons - 1);  // the way leads at most to the last button
+    if (max == target) return;
     isDone = false;
-    max = stored;
-    if (max >= buttons) {
-        max = buttons - 1;
-        Prefs::SetInt(prefkeys::kMax, max);
-    }
-    for (int i = 0; i < max; ++i) selectLevel->btnLevels[static_cast<size_t>(i)]->interactable = true;
-    const int targetIndex = std::clamp(Prefs::GetInt(prefkeys::kMax, 1), 0, buttons - 1);
-    const Vec2 target = ButtonWorld(targetIndex);
+    max = target;
+    const Vec2 to = ButtonWorld(target);
     for (size_t idx = 0; idx + 1 < linesDisable.size(); ++idx) {
         Node& seg = *linesDisable[idx];
         SetLook(seg, 0);
         Flow(seg, *linesDisable[idx + 1]);
-        if (Vec2::Distance(seg.position().xy(), target) < kReach) {
+        if (Vec2::Distance(seg.position().xy(), to) < kReach) {
             isDone = true;
             break;
         }

@@ -33,8 +33,8 @@ void PopupBuy::OnCloned(const engine::CloneMap& m) {
 }
 
 std::string PopupBuy::PriceText(float value) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
     return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
@@ -57,7 +57,8 @@ void PopupBuy::UpdatePrice() {
     // the debit that follows a purchase would then be refused after the stock was raised.
     const double coin = Balance();
     const double base = _basePrice;
-    if (ButtonOk) ButtonOk->interactable = base * Number <= coin;
+    // Nothing to buy at 0: BUY stays off rather than closing the popup for nothing.
+    if (ButtonOk) ButtonOk->interactable = Number > 0 && base * Number <= coin;
     if (ButtonPlus) ButtonPlus->interactable = base * (static_cast<double>(Number) + 1) <= coin;
     if (ButtonSub) ButtonSub->interactable = Number > 0;
 }

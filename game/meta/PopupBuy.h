@@ -26,7 +26,8 @@ class PopupBuy : public engine::Behaviour<PopupBuy> {
     void ButtonPlusClick();
     void ButtonSubClick();
 
-    // A float as the shop writes prices: no decimals when it is whole ("300", "150.5").
+    // A float as the shop writes prices: plain digits, no decimals when it is whole ("300", "100000",
+    // "150.5"), never an exponent.
     static std::string PriceText(float value);
 
     void OnCloned(const engine::CloneMap& m) override;

@@ -73,7 +73,7 @@ void SelectLevelManager::OnActivate() {
     EventDispatcherExtension::PostEvent(this, EventID::Coin, int32_t{0});
     if (panelShop) Extensions::Hide(*panelShop);
     if (lines) lines->CheckLines();
-    MarkButton(std::max(0, Prefs::GetInt(prefkeys::kMax) - 1));
+    MarkButton(std::clamp(Prefs::GetInt(prefkeys::kMax) - 1, 0, std::max(0, LevelCount() - 1)));
 }
 
 void SelectLevelManager::SetNextLevel() {

@@ -79,13 +79,18 @@ int32_t UpgradeManager::StoredLevel(const Row& row) {
 void UpgradeManager::Load(const Row& row) {
     const int32_t p = StoredLevel(row);
     const int32_t n = static_cast<int32_t>(row.values.size());
+    // The coin beside the price; at the top there is nothing left to pay for.
+    engine::Node* coinIcon = row.button ? row.button->node().Find(kCoinIcon) : nullptr;
     if (p >= n - 1) {
         if (row.button) row.button->interactable = false;
         if (row.txtValue) row.txtValue->SetText("");
-        if (row.txtPrice) row.txtPrice->SetText("");
+        if (row.txtPrice) row.txtPrice->SetText(kTopLabel);
+        ShowCoinIcon(row, coinIcon, false);
         if (n > 0) Prefs::SetInt(row.key, n - 1);
-        return;  // the indicator row keeps what it showed
+        ShowFilled(row, kIndicators);  // full: an empty row read as level 0
+        return;
     }
+    ShowCoinIcon(row, coinIcon, true);
     const size_t at =
         static_cast<size_t>(std::max<int32_t>(p, 0));  // a damaged store may hold a negative level
     row.value = row.values[at];
@@ -93,11 +98,24 @@ void UpgradeManager::Load(const Row& row) {
     if (row.txtValue) row.txtValue->SetText("+" + PopupBuy::PriceText(row.value));
     if (row.txtPrice) row.txtPrice->SetText(std::to_string(row.price));
     if (row.button) row.button->interactable = CheckCoin(row.price);
+    ShowFilled(row, Filled(p, n));
+}
+
+// Without its coin the label sits in the middle of the plate.
+void UpgradeManager::ShowCoinIcon(const Row& row, engine::Node* icon, bool show) {
+    if (!icon || icon->activeSelf() == show) return;
+    icon->SetActive(show);
+    if (!row.txtPrice) return;
+    engine::Node& label = row.txtPrice->node();
+    const engine::Vec3 at = label.localPosition();
+    label.SetLocalPosition({at.x + (show ? kCoinGap : -kCoinGap), at.y, at.z});
+}
+
+void UpgradeManager::ShowFilled(const Row& row, int filled) {
     if (!row.indicators) return;
-    const int f = Filled(p, n);
     for (int k = 0; k < row.indicators->childCount(); ++k)
         if (auto* img = row.indicators->child(k).GetComponent<engine::UiImage>())
-            img->SetSprite(spritePer[k < f ? 1 : 0]);
+            img->SetSprite(spritePer[k < filled ? 1 : 0]);
 }
 
 void UpgradeManager::LoadPower() {

@@ -29,6 +29,12 @@ class UpgradeManager : public engine::Behaviour<UpgradeManager> {
     engine::Node* trnPerMax = nullptr;
     std::array<engine::SpriteRef, 2> spritePer;  // [0] empty, [1] filled
 
+    // What the price plate says once an upgrade is at its top, and the coin icon it then hides.
+    static constexpr const char* kTopLabel = "MAX";
+    static constexpr const char* kCoinIcon = "CoinIcon";
+    static constexpr int kIndicators = 10;
+    static constexpr float kCoinGap = 24;  // how far the coin pushes the price label off the plate's middle
+
     void ClickUpgradePower();
     void ClickUpgradeMax();
     void LoadPower();
@@ -64,6 +70,8 @@ class UpgradeManager : public engine::Behaviour<UpgradeManager> {
     Row MaxRow();
     static int32_t StoredLevel(const Row& row);
     void Load(const Row& row);
+    void ShowFilled(const Row& row, int filled);
+    void ShowCoinIcon(const Row& row, engine::Node* icon, bool show);
     void Buy(const Row& row);
     bool BelowTop(const Row& row) const;
 };

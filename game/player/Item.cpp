@@ -147,8 +147,11 @@ void Item::Init(Vec3 pos, TypeBullet type) {
 }
 
 void Item::OnFrame() {
-    if (typeItem == TypeItem::BulletSpace || speed == 0) return;
-    node().Translate(arrow * (speed * engine::Time::DeltaTime()), true);
+    if (typeItem == TypeItem::BulletSpace) return;
+    if (speed != 0) node().Translate(arrow * (speed * engine::Time::DeltaTime()), true);
+    // Whatever its path (a bounce past the end of the floor, a slanted shot), a pickup wholly below the
+    // screen can never come back: back to the pool.
+    if (node().position().y < kBelowScreen) Disable();
 }
 
 void Item::Disable() {

@@ -21,6 +21,8 @@ namespace game {
 
 class Item : public engine::Behaviour<Item> {
   public:
+    // Below this y a pickup (at most 0.45 across) has left the bottom of the screen (-6.4) for good.
+    static constexpr float kBelowScreen = -6.9f;
     TypeItem typeItem = TypeItem::Trung;
     // BonusBullet: the weapon it carries. BulletEnemy9: the flight side (Bullet1 to the right, else left).
     TypeBullet typeBullet = TypeBullet::Bullet1;

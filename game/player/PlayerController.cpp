@@ -147,8 +147,10 @@ void PlayerController::SetBullet2() {
     InvokeEvery("FireBullet", 0, FireInterval(kind), [this] { FireBullet(); });
 }
 
+// Weapons taken during the window changed the held kind without arming it; the window's end arms it.
 void PlayerController::CancelMaxBullet() {
     isMaxBullet = false;
+    if (!isDie) SetBullet2();
 }
 
 void PlayerController::FireBullet() {
@@ -185,6 +187,15 @@ void PlayerController::SetButtonRocket(bool isShow) {
     if (btnPause) btnPause->node().SetActive(isShow);
 }
 
+void PlayerController::EnterReleased() {
+    if (!held_) Release();
+}
+
+void PlayerController::HidePlayButtons() {
+    if (btnRocket) btnRocket->node().SetActive(false);
+    if (btnPause) btnPause->node().SetActive(false);
+}
+
 // ---- Input
 // -------------------------------------------------------------------------------------------------
 
@@ -204,12 +215,14 @@ void PlayerController::Press(Vec2 p) {
     const bool nearRocket = trRocket && Vec2::Distance(p, trRocket->position().xy()) <= kButtonReach;
     const bool nearPause = btnPause && Vec2::Distance(p, btnPause->node().position().xy()) <= kButtonReach;
     if (nearRocket || nearPause) return;
+    held_ = true;
     engine::Tweens::Kill(node());  // ends the entry glide: the player has the ship now
     engine::Time::SetTimeScale(1);
     SetButtonRocket(false);
 }
 
 void PlayerController::Release() {
+    held_ = false;
     if (!Playing()) return;
     engine::Time::SetTimeScale(kSlowMotion);
     SetButtonRocket(true);
@@ -273,6 +286,7 @@ void PlayerController::OnCollisionBegin(engine::Collider2D& other) {
 
 void PlayerController::OnHit() {
     if (isDie || (goSafe && goSafe->activeSelf()) || !Playing()) return;
+    if (GamePlayManager::Instance && GamePlayManager::Instance->IsWon()) return;  // the level is already won
     if (GamePlayManager::Instance) GamePlayManager::Instance->SetHealth(-1);
     engine::Time::SetTimeScale(1);
     dxDie = node().position().x;

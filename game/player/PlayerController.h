@@ -66,6 +66,12 @@ class PlayerController : public engine::Behaviour<PlayerController>, public Ship
     void ClickRocket();
     Rocket& InstanceRocket();
     void SetButtonRocket(bool isShow);
+    // The released state (slow motion, bomb and pause buttons shown) unless a finger rests on the ship: how
+    // every entry into a level, every restart, continue and resume begins.
+    void EnterReleased();
+    // The bomb and pause buttons go while a result panel covers the field.
+    void HidePlayButtons();
+    bool IsHeld() const { return held_; }
 
     // The press on the ship and its release (the engine's pointer routing, or space on the keyboard).
     void OnPointerPress(engine::Vec2 worldPoint) override;
@@ -80,8 +86,10 @@ class PlayerController : public engine::Behaviour<PlayerController>, public Ship
     void OnDestroy() override;
 
   private:
-    // The rectangle the ship is kept in.
-    float dMinX = -3.5f, dMinY = -5.0f, dMaxX = 3.5f, dMaxY = 5.5f;
+    // The rectangle the ship is kept in: the whole ship (0.9 wide) and the bomb button under it (0.88 wide,
+    // 0.95 below the ship's centre) stay on the 7.2 x 12.8 screen.
+    float dMinX = -3.15f, dMinY = -5.0f, dMaxX = 3.15f, dMaxY = 5.5f;
+    bool held_ = false;  // a finger (or the space key) rests on the ship
 
     void Press(engine::Vec2 worldPoint);
     void Release();

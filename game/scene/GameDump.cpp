@@ -74,6 +74,7 @@ void DumpSession(nlohmann::json& out) {
     s["active"] = ship ? ship->node().activeInHierarchy() : false;
     s["isDie"] = PlayerController::isDie;
     s["shield"] = ship && ship->goSafe ? ship->goSafe->activeInHierarchy() : false;
+    s["held"] = ship ? ship->IsHeld() : false;
 
     auto& counts = out["counts"];
     counts["enemies"] = CountActive<Enemy>();

@@ -137,37 +137,32 @@ TEST_F(EnemyTest, LevelsOneToThreeNeverDive) {
     }
 }
 
-TEST_F(EnemyTest, TheAttackTickWithNoEnemyStillReschedulesBothTicks) {
+TEST_F(EnemyTest, TheAttackTickWithNoEnemyStillReschedulesItselfAndTheDiveChain) {
     ASSERT_EQ(director_->CountActiveEnemies(), 0);
-    const int attack = engine::Timers::PendingCount(*director_, "InitAttack");
-    const int dive = director_->PendingDiveTicks();
+    engine::Timers::CancelAll(*director_);
     director_->InitAttack();
-    EXPECT_EQ(engine::Timers::PendingCount(*director_, "InitAttack"), attack + 1);
-    EXPECT_EQ(director_->PendingDiveTicks(), dive + 1);
+    EXPECT_EQ(engine::Timers::PendingCount(*director_, "InitAttack"), 1);
+    EXPECT_EQ(director_->PendingDiveTicks(), 1);
     EXPECT_EQ(ActiveItems(), 0);
 }
 
-TEST_F(EnemyTest, PendingDiveTicksGrowByOnePerAttackTick) {
+// Every attack tick once started a dive chain of its own, and the pending dives grew without end.
+TEST_F(EnemyTest, AttackTicksAndLevelStartsKeepOneDiveChain) {
     for (int k = 1; k <= 10; ++k) {
-        const int dive = director_->PendingDiveTicks();
         director_->InitAttack();
-        EXPECT_EQ(director_->PendingDiveTicks(), dive + 1);
+        director_->StartDives();
+        EXPECT_EQ(director_->PendingDiveTicks(), 1) << k;
     }
 }
 
-TEST_F(EnemyTest, LeftToItselfTheDirectorKeepsOneAttackTickAndGathersDiveTicks) {
-    // The attack tick only ever replaces itself; the dive ticks never go away, so after two minutes there are
-    // about as many of them as attack ticks came (one every 1.5 s on average, after the first 3 to 5 s).
-    int last = 0;
+TEST_F(EnemyTest, LeftToItselfTheDirectorKeepsOneAttackTickAndOneDiveTick) {
     for (int s = 0; s < 120; ++s) {
         Seconds(1);
         EXPECT_LE(engine::Timers::PendingCount(*director_, "InitAttack"), 1);
-        EXPECT_GE(director_->PendingDiveTicks(), last);
-        last = director_->PendingDiveTicks();
+        EXPECT_LE(director_->PendingDiveTicks(), 1);
     }
     EXPECT_EQ(engine::Timers::PendingCount(*director_, "InitAttack"), 1);
-    EXPECT_GT(last, 115 / 3);
-    EXPECT_LT(last, 115);
+    EXPECT_EQ(director_->PendingDiveTicks(), 1);
 }
 
 TEST_F(EnemyTest, AGridFlightLastsTimeOver054Seconds) {

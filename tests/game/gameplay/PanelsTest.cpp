@@ -118,11 +118,12 @@ TEST_F(Panels, GameOverPaysHalfTheScoreInEndlessAndOffersNoContinue) {
         if (c.endless) {
             EXPECT_EQ(gameOver().txtCoin->text, "4");
         }
-        Extensions::Hide(gameOver());
+        gpm().SetDefault();  // the next attempt
     }
 }
 
 TEST_F(Panels, BuyingAContinueNeedsFiveHundredCoinsAndRevivesTheShip) {
+    gpm().SetHealth(-1);  // the hit that ended the attempt
     ToGameOver(499, 12);
     Press(gameOver().btnMoreLive->node());
     ASSERT_TRUE(Shown(moreLive()));
@@ -142,7 +143,10 @@ TEST_F(Panels, BuyingAContinueNeedsFiveHundredCoinsAndRevivesTheShip) {
     EXPECT_FALSE(Shown(moreLive()));
     EXPECT_FALSE(Shown(gameOver()));
     EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
-    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(engine::Time::TimeScale(), PlayerController::kSlowMotion) << "no finger on the ship yet";
+    EXPECT_TRUE(ship().btnPause->node().activeSelf());
+    EXPECT_EQ(gpm().health, 1) << "the HUD shows the life the continue bought";
+    EXPECT_EQ(gpm().txtHealth->text, "1");
     EXPECT_TRUE(ship().node().activeSelf());
     EXPECT_EQ(gpm().bullet, 4) << "a campaign continue keeps the weapon level";
     EXPECT_EQ(gpm().score, 12) << "the level goes on";
@@ -187,14 +191,17 @@ TEST_F(Panels, PauseButtonsWorkWhileFrozen) {
     Press(*pause().node().Find("Resume"));
     EXPECT_FALSE(Shown(pause()));
     EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
-    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    // Resumed without a finger on the ship: released, as after a lift.
+    EXPECT_EQ(engine::Time::TimeScale(), PlayerController::kSlowMotion);
+    EXPECT_TRUE(ship().btnPause->node().activeSelf());
 
     gpm().SetScore(5);
     gpm().ChangeState(StateGame::PAUSE);
     Press(*pause().node().Find("Again"));
     EXPECT_FALSE(Shown(pause()));
     EXPECT_EQ(GamePlayManager::state, StateGame::PLAY);
-    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(engine::Time::TimeScale(), PlayerController::kSlowMotion);
+    EXPECT_TRUE(ship().btnPause->node().activeSelf());
 }
 
 TEST_F(Panels, MenuFromPausePaysHalfTheScoreInEndlessOnly) {

@@ -84,7 +84,8 @@ TEST_F(Playfield, EndlessKeepsTheWaveBannerHidden) {
     LoadMap::countWave = 3;
     field().SetInfoWave("", 1);
     EXPECT_FALSE(field().txtInfo->enabled);
-    EXPECT_FALSE(gpm().txtMap->enabled);
+    EXPECT_TRUE(gpm().txtMap->enabled) << "the map label says the run is endless";
+    EXPECT_EQ(gpm().txtMap->text, "ENDLESS");
 }
 
 TEST_F(Playfield, ABossDeathSweepsHazardsAwayAndLeavesRewards) {

@@ -190,7 +190,7 @@ TEST_F(Session, WinWaitsTwoSecondsWithoutBossAndSevenWithOne) {
         EXPECT_NEAR(ship().node().position().y, 0, 1e-4);
         EXPECT_TRUE(Shown(complete())) << c.idBoss;
         EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
-        Extensions::Hide(complete());
+        gpm().SetDefault();  // the next attempt
     }
 }
 

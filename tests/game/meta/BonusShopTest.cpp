@@ -130,7 +130,7 @@ TEST_F(BonusShop, ThePopupKeepsPurchasesWithinTheBalance) {
     PopupBuy& p = popup();
     EXPECT_EQ(p.ImgIcon->sprite, item.img->sprite);
     EXPECT_FALSE(p.ButtonSub->interactable);
-    EXPECT_TRUE(p.ButtonOk->interactable);  // 0 units cost nothing
+    EXPECT_FALSE(p.ButtonOk->interactable) << "nothing to buy at 0";
     p.ButtonPlusClick();
     EXPECT_TRUE(p.ButtonPlus->interactable);
     p.ButtonPlusClick();

@@ -111,16 +111,38 @@ TEST_F(MiniMap, FirstRunUnlocksOnlyTheFirstLevelAndPulsesIt) {
     EXPECT_FALSE(engine::Tweens::IsTweening(m.Button(1)));
 }
 
-TEST_F(MiniMap, TwentyButtonsWithMaxTwentyStoreNineteenAndMarkButtonEighteen) {
-    Map& m = Build(20, Straight(161, 0.25f));
-    Prefs::SetInt(prefkeys::kMax, 20);
+// The map used to lower a "max" that names the last button, locking the last level from the next launch on.
+TEST_F(MiniMap, AStoredUnlockIsNeverLoweredAndTheLastLevelStaysPlayable) {
+    struct Case {
+        int buttons, stored, path, marked;
+    } cases[] = {{20, 20, 19, 19}, {10, 10, 9, 9}, {10, 11, 9, 9}, {10, 9, 9, 8}, {10, 4, 4, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.buttons) + " buttons, max " + std::to_string(c.stored));
+        Map& m = Build(c.buttons, Straight(c.buttons * 8 + 1, 0.25f));
+        Prefs::SetInt(prefkeys::kMax, c.stored);
+        Show(m);
+        m.screen->SetActive(false);
+        Show(m);  // a later showing changes nothing
+        EXPECT_EQ(Prefs::GetInt(prefkeys::kMax), c.stored);
+        EXPECT_EQ(m.lines->max, c.path);
+        EXPECT_EQ(m.sl->goEff->parent(), &m.Button(c.marked));
+        EXPECT_TRUE(engine::Tweens::IsTweening(m.Button(c.marked)));
+        for (int i = 0; i < c.buttons; ++i)
+            EXPECT_EQ(m.sl->btnLevels[static_cast<size_t>(i)]->interactable, i < c.stored) << i;
+    }
+}
+
+TEST_F(MiniMap, FinishingTheLevelBeforeTheLastUnlocksTheLastForGood) {
+    Map& m = Build(10, Straight(81, 0.25f));
+    Prefs::SetInt(prefkeys::kMax, 9);
     Show(m);
-    EXPECT_EQ(Prefs::GetInt(prefkeys::kMax), 19);
-    EXPECT_EQ(m.lines->max, 19);
-    EXPECT_EQ(m.sl->goEff->parent(), &m.Button(18));
-    EXPECT_TRUE(engine::Tweens::IsTweening(m.Button(18)));
-    // Created with "max" 20, the last button was unlocked then; showing never unlocks it, but never locks it.
-    for (int i = 0; i < 20; ++i) EXPECT_TRUE(m.sl->btnLevels[static_cast<size_t>(i)]->interactable) << i;
+    GameManager::Instance->level = 9;
+    m.sl->SetNextLevel();
+    m.screen->SetActive(false);
+    Show(m);
+    EXPECT_EQ(Prefs::GetInt(prefkeys::kMax), 10);
+    EXPECT_TRUE(m.sl->btnLevels[9]->interactable);
+    EXPECT_EQ(m.sl->goEff->parent(), &m.Button(9));
 }
 
 TEST_F(MiniMap, CompletingALevelRaisesMaxOnlyPastTheStoredOne) {

@@ -91,17 +91,21 @@ TEST_F(Upgrades, TwoQuickPressesBuyOnlyWhatTheBalancePays) {
     EXPECT_EQ(gm().coin, 10);
 }
 
-TEST_F(Upgrades, TheLastPurchaseClearsTheLabelsAndTheButtonStaysOff) {
+// At the top the row used to keep an empty look and a blank plate with a coin: it read as level 0.
+TEST_F(Upgrades, TheLastPurchaseShowsAFullRowAndMaxWithoutACoin) {
     Prefs::SetInt(prefkeys::kPower, 9);
     gm().ChangeCoin(100000);
     OpenShop();
+    engine::Node& coin = *up().btnUpgradePower->node().Find(UpgradeManager::kCoinIcon);
     EXPECT_EQ(FilledIn(*up().trnPerPower), 8);
+    EXPECT_TRUE(coin.activeSelf());
     Buy(*up().btnUpgradePower);
     EXPECT_EQ(Prefs::GetInt(prefkeys::kPower), 10);
-    EXPECT_EQ(up().txtPricePower->text, "");
+    EXPECT_EQ(up().txtPricePower->text, "MAX");
+    EXPECT_FALSE(coin.activeSelf());
     EXPECT_EQ(up().txtValuePower->text, "");
     EXPECT_FALSE(up().btnUpgradePower->interactable);
-    EXPECT_EQ(FilledIn(*up().trnPerPower), 8) << "the row keeps the fill of level 9";
+    EXPECT_EQ(FilledIn(*up().trnPerPower), up().trnPerPower->childCount()) << "the whole row is full";
     // Whatever is bought next, with any balance, the top stays off.
     Buy(*up().btnUpgradeMax);
     EXPECT_EQ(Prefs::GetInt(prefkeys::kMaxPower), 1);

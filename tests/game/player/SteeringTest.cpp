@@ -1,5 +1,6 @@
 // Steering the ship with the finger and the keys, and the switch between normal speed and slow motion that
 // the finger on the ship makes, with the bomb and pause buttons.
+#include <cmath>
 #include <string>
 
 #include "engine/flow/Tween.h"
@@ -22,15 +23,17 @@ class Steering : public PlayerFixture {
     bool Shown(const engine::UiButton* b) { return b && b->node().activeInHierarchy(); }
 };
 
+// The rectangle keeps the whole ship (0.9 wide, 1 high) and the bomb button under it (0.88 across, 0.95 below
+// the ship) on the 7.2 x 12.8 screen; at x = 3.5 half the ship and its button hung off the edge.
 TEST_F(Steering, ADragNeverCarriesTheShipOutOfItsRectangle) {
     struct Case {
         const char* edge;
         Vec2 by;     // how far the finger moves
         Vec2 where;  // where the ship ends
     } cases[] = {
-        {"right", {9, 0}, {3.5f, -4}},     {"left", {-9, 0}, {-3.5f, -4}},
-        {"top", {0, 14}, {0, 5.5f}},       {"bottom", {0, -3}, {0, -5.0f}},
-        {"corner", {9, 14}, {3.5f, 5.5f}}, {"other corner", {-9, -9}, {-3.5f, -5}},
+        {"right", {9, 0}, {3.15f, -4}},     {"left", {-9, 0}, {-3.15f, -4}},
+        {"top", {0, 14}, {0, 5.5f}},        {"bottom", {0, -3}, {0, -5.0f}},
+        {"corner", {9, 14}, {3.15f, 5.5f}}, {"other corner", {-9, -9}, {-3.15f, -5}},
     };
     for (const Case& c : cases) {
         ship().node().SetPosition({0, -4, 0});
@@ -40,9 +43,12 @@ TEST_F(Steering, ADragNeverCarriesTheShipOutOfItsRectangle) {
         for (int i = 1; i <= 10; ++i) {
             TouchMove(finger + c.by * (static_cast<float>(i) / 10));
             const Vec2 p = Ship();
-            EXPECT_TRUE(p.x >= -3.5f && p.x <= 3.5f && p.y >= -5.0f && p.y <= 5.5f)
+            EXPECT_TRUE(p.x >= -3.15f && p.x <= 3.15f && p.y >= -5.0f && p.y <= 5.5f)
                 << c.edge << " step " << i;
         }
+        EXPECT_LE(std::fabs(Ship().x) + 0.45f, 3.6f + 1e-4f) << c.edge;
+        EXPECT_GE(Ship().y - 0.95f - 0.44f, -6.4f) << c.edge << ": the bomb button's lower edge";
+        EXPECT_LE(Ship().y + 0.5f, 6.4f) << c.edge;
         EXPECT_NEAR(Ship().x, c.where.x, 1e-4f) << c.edge;
         EXPECT_NEAR(Ship().y, c.where.y, 1e-4f) << c.edge;
         TouchUp();
@@ -164,7 +170,7 @@ TEST_F(Steering, TheKeysMoveTheShipAtAFixedSpeedInsideTheSameRectangle) {
     engine::Input::FeedKeyDown(engine::Key::D);
     engine::Input::FeedKeyDown(engine::Key::W);
     Frames(60);
-    EXPECT_NEAR(Ship().x, 3.5f, 1e-4f);
+    EXPECT_NEAR(Ship().x, 3.15f, 1e-4f);
     EXPECT_NEAR(Ship().y, 5.5f, 1e-4f);
 }
 
