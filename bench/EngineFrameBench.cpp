@@ -1,48 +1,16 @@
 // One frame of the engine loop with a crowd of busy nodes: every node runs an endless timed sequence, a
 // repeating timer and a looping tween, the load a dense wave of enemies puts on the core. A steady frame must
-// not touch the heap: the counter below counts every global allocation made inside the timed loop.
+// not touch the heap: bench/AllocCount.h counts every global allocation made inside the timed loop.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
-#include <new>
 
+#include "bench/AllocCount.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/flow/Sequence.h"
 #include "engine/flow/Tween.h"
-
-namespace {
-// Counting is switched on only around the timed frames; the rest of the program allocates as it likes.
-bool g_countAllocations = false;
-size_t g_allocations = 0;
-
-void* Allocate(std::size_t n) {
-    if (g_countAllocations) ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-    return Allocate(n);
-}
-void* operator new[](std::size_t n) {
-    return Allocate(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 using namespace engine;
@@ -101,19 +69,10 @@ void BM_EngineFrame(benchmark::State& state) {
     // Warm up: every list reaches its steady size, every loop has turned at least once.
     FrameLoop::RunFrames(120);
 
-    // The counter must see an allocation when there is one.
-    g_allocations = 0;
-    g_countAllocations = true;
-    auto probe = std::make_unique<int>(1);
-    benchmark::DoNotOptimize(probe.get());
-    probe.reset();
-    g_countAllocations = false;
-    if (g_allocations != 1) state.SkipWithError("the allocation counter does not count");
-
-    g_allocations = 0;
-    g_countAllocations = true;
+    if (!bench::AllocationCounterWorks()) state.SkipWithError("the allocation counter does not count");
+    bench::StartCountingAllocations();
     for (auto _ : state) FrameLoop::RunFrame(FrameLoop::kHeadlessStep);
-    g_countAllocations = false;
+    size_t allocations = bench::StopCountingAllocations();
 
     long beats = 0, blinks = 0;
     for (Drone* d : drones) {
@@ -122,7 +81,7 @@ void BM_EngineFrame(benchmark::State& state) {
     }
     if (beats == 0 || blinks == 0) state.SkipWithError("the sequences or timers did not run");
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.counters["nodes"] = static_cast<double>(count);
     FrameLoop::RemoveSystem(system);
     scene.reset();

@@ -22,11 +22,8 @@ SkeletonAnim::SkeletonAnim(const SkeletonAnim& other)
       tint_(other.tint_) {
     sortingLayer = other.sortingLayer;
     order = other.order;
-    if (data_) {
-        state_ = std::make_unique<AnimationState>(data_);
-        state_->SetMix(other.Mix());
-        state_->Pose(tint_);
-    }
+    mix_ = other.mix_;
+    SetData(data_);
 }
 
 SkeletonAnim::~SkeletonAnim() = default;
@@ -34,15 +31,18 @@ SkeletonAnim::~SkeletonAnim() = default;
 bool SkeletonAnim::Load(std::string_view assetPath) {
     path_ = assetPath;
     bool ok = false;
-    float mix = Mix();
-    data_ = SkeletonData::Load(assetPath, ok);
+    SetData(SkeletonData::Load(assetPath, ok));
+    return ok;
+}
+
+void SkeletonAnim::SetData(std::shared_ptr<const SkeletonData> data) {
+    data_ = std::move(data);
     state_.reset();
     if (data_) {
         state_ = std::make_unique<AnimationState>(data_);
-        state_->SetMix(mix);
+        state_->SetMix(mix_);
         state_->Pose(tint_);
     }
-    return ok;
 }
 
 bool SkeletonAnim::IsLoaded() const {

@@ -73,6 +73,9 @@ class SkeletonAnim : public Behaviour<SkeletonAnim, SpritePartsView> {
     // Loads "anims/Name" (assets/anims/Name.json), shared between every skeleton that loads the same path.
     // False after one error message naming the file and the field (see above for what is drawn then).
     bool Load(std::string_view assetPath);
+    // Uses a skeleton read or made elsewhere (tools, benchmarks); null draws nothing.
+    void SetData(std::shared_ptr<const SkeletonData> data);
+    const SkeletonData* data() const { return data_.get(); }
     bool IsLoaded() const;  // there is a skeleton to draw (possibly only its set-up pose)
     const std::string& assetPath() const { return path_; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "engine/assets/AssetStore.h"
@@ -110,6 +111,12 @@ class Reader {
   private:
     std::string& err_;
 };
+
+std::string Seconds(float t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g s", static_cast<double>(t));
+    return buf;
+}
 
 int PictureIndex(SkeletonData& out, const std::string& path) {
     if (path.empty()) return -1;
@@ -305,7 +312,7 @@ bool ReadAnimation(Reader& r, const json& a, const std::string& path, SkeletonDa
         if (!r.Number(a, "duration", path, anim.duration)) return false;
         if (anim.duration < latest)
             return r.Fail(path + ".duration",
-                          "shorter than its latest key or event (" + std::to_string(latest) + ")");
+                          "shorter than its latest key or event (" + Seconds(latest) + ")");
     }
     if (!(anim.duration > 0)) return r.Fail(path + ".duration", "must be greater than 0");
     return true;
