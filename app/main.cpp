@@ -2,6 +2,7 @@
 // application.
 #include "engine/app/App.h"
 #include "game/core/GameManager.h"
+#include "game/core/PrefKeys.h"
 #include "game/scene/GameScene.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     config.extraAssetRoots = {STARFLOCK_GENERATED_DIR};
     config.windowTitle = "Starflock";
     config.dump = game::DumpGameState;
+    config.prefSchema = game::prefkeys::Schema();
     // --level N starts straight into level N once the shell is up (for testing and for developers).
     config.configure = [](const engine::Options& o) { game::GameManager::startLevel = o.level.value_or(0); };
     return engine::AppMain(argc, argv, config);

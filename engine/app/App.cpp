@@ -106,14 +106,12 @@ class Runner final : public FrameRunner {
 
 // Reads and checks the script before anything starts; false after printing every bad line.
 bool LoadScript(const fs::path& file, Script& out) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in.good() && !in.eof()) {
-        std::cerr << file.string() << ": cannot be read\n";
+    std::string text;
+    if (std::string why = ReadScriptFile(file, text); !why.empty()) {
+        std::cerr << why << "\n";
         return false;
     }
-    auto errors = ParseScript(text.str(), file.string(), out);
+    auto errors = ParseScript(text, file.string(), out);
     for (auto& e : errors) std::cerr << e.message << "\n";
     if (!errors.empty())
         std::cerr << file.string() << ": not run, " << errors.size()
@@ -216,7 +214,7 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
         for (auto& [key, value] : replay->header().prefs) Prefs::SetInt(key, value);
         Input::SetLiveInputBlocked(true);
     } else {
-        Prefs::Open(opt.prefs.empty() ? PrefStore::DefaultPath() : opt.prefs);
+        Prefs::Open(opt.prefs.empty() ? PrefStore::DefaultPath() : opt.prefs, config.prefSchema);
     }
     std::vector<fs::path> roots{opt.assets.empty() ? config.assetsDir : opt.assets};
     roots.insert(roots.end(), config.extraAssetRoots.begin(), config.extraAssetRoots.end());

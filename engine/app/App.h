@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/app/Options.h"
+#include "engine/prefs/PrefStore.h"
 
 namespace engine {
 
@@ -31,6 +32,8 @@ struct AppConfig {
     std::filesystem::path assetsDir;                     // the default of --assets
     std::vector<std::filesystem::path> extraAssetRoots;  // searched after the assets (generated files)
     std::string windowTitle;                             // empty: the program's name
+    // The ranges of the application's preference keys, repaired when the file is opened.
+    PrefSchema prefSchema;
     // Adds the application's keys to the state dump that scripts query and --dump writes.
     std::function<void(nlohmann::json&)> dump;
     // Runs once the options are parsed, the preferences open (with the script's start-up pref lines applied)

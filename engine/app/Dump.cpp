@@ -9,6 +9,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Time.h"
+#include "engine/platform/FileWrite.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/ui/Ui.h"
 
@@ -70,23 +71,7 @@ std::string FormatDump(const json& j) {
 }
 
 std::string WriteTextFile(const fs::path& file, const std::string& text) {
-    std::error_code ec;
-    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    fs::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return "cannot write " + file.string() + " (the folder is missing or not writable)";
-        out << text;
-        out.flush();
-        if (!out) return "cannot write " + file.string() + " (the disk refused the data)";
-    }
-    fs::rename(tmp, file, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return "cannot write " + file.string() + " (" + ec.message() + ")";
-    }
-    return {};
+    return ReplaceFile(file, text);
 }
 
 }  // namespace engine

@@ -26,8 +26,8 @@ nlohmann::json BuildDump(const DumpHook& hook);
 void NormalizeNumbers(nlohmann::json& j);
 // The text written to files: two-space indentation and a final newline.
 std::string FormatDump(const nlohmann::json& j);
-// Writes atomically-enough for tools (a temporary file renamed over); returns the problem, or an empty
-// string.
+// Writes atomically, and only to a regular file or a new path (see engine/platform/FileWrite.h); returns the
+// problem, or an empty string.
 std::string WriteTextFile(const std::filesystem::path& file, const std::string& text);
 
 }  // namespace engine

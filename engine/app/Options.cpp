@@ -40,10 +40,13 @@ std::string Quoted(std::string_view s) {
     return "'" + std::string(s) + "'";
 }
 
-// Empty when the script can be read, else why not.
+// Empty when the script can be read, else why not. Never opens anything but a regular file: a FIFO would
+// block the start until someone writes to it.
 std::string ScriptProblem(const fs::path& file) {
     std::error_code ec;
-    if (fs::is_directory(file, ec)) return "is a folder, not a script file";
+    const fs::file_status st = fs::status(file, ec);
+    if (fs::is_directory(st)) return "is a folder, not a script file";
+    if (fs::exists(st) && !fs::is_regular_file(st)) return "not a regular file; a script is a text file";
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (!f) return std::strerror(errno);
     std::fclose(f);

@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <climits>
+#include <fstream>
+#include <sstream>
+#include <system_error>
 
 #include "engine/app/Numbers.h"
 
@@ -101,6 +104,9 @@ std::string ParseCommand(const std::vector<Token>& w, const std::string& source,
         c.kind = CommandKind::Click;
         if (args == 0) return usage("click TARGET") + " (a button's node name, node path or label)";
         for (size_t i = 1; i < w.size(); ++i) c.text += (i > 1 ? " " : "") + w[i].text;
+        // Matching "" would press the first button without a label: never what the line meant.
+        if (c.text.find_first_not_of(" \t") == std::string::npos)
+            return usage("click TARGET") + " with a target that is not empty";
         return {};
     }
     if (cmd == "touch") {
@@ -222,6 +228,26 @@ std::vector<ScriptError> ParseScript(std::string_view text, std::string_view fil
         out.commands.push_back(std::move(c));
     }
     return errors;
+}
+
+std::string ReadScriptFile(const std::filesystem::path& file, std::string& text) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(file, ec);
+    if (ec || !fs::exists(st)) return file.string() + ": no such file";
+    if (!fs::is_regular_file(st)) return file.string() + ": not a regular file (a script is a text file)";
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec) return file.string() + ": cannot be read (" + ec.message() + ")";
+    if (size > kMaxScriptBytes)
+        return file.string() + ": " + std::to_string(size) + " bytes, larger than a script may be (" +
+               std::to_string(kMaxScriptBytes) + ")";
+    std::ifstream in(file, std::ios::binary);
+    // Read no more than the limit even if the file grew since it was measured.
+    text.assign(static_cast<size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    if (!in.is_open() || in.bad()) return file.string() + ": cannot be read";
+    text.resize(static_cast<size_t>(in.gcount()));
+    return {};
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 //   expect QUERY OP VALUE           fail unless it holds now
 //   screenshot FILE | dump FILE     write a PNG | the state dump
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,12 @@ struct ScriptError {
 
 // Parses the text of a script; every bad line is reported (not only the first). `file` is used in messages.
 std::vector<ScriptError> ParseScript(std::string_view text, std::string_view file, Script& out);
+
+// A script is a small text file: anything larger is a mistake (a device, a log given by accident).
+inline constexpr std::uintmax_t kMaxScriptBytes = 1u << 20;
+// Reads a script's text from a regular file of at most kMaxScriptBytes; returns the problem ("FILE: ..."), or
+// an empty string.
+std::string ReadScriptFile(const std::filesystem::path& file, std::string& text);
 
 inline constexpr double kDefaultUntilTimeout = 30.0;
 

@@ -1,21 +1,117 @@
 #include "engine/prefs/PrefStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileWrite.h"
 
 namespace engine {
 namespace fs = std::filesystem;
+namespace {
+
+using json = nlohmann::json;
+
+// Reads the file's top-level object value by value, without building a tree: a file of millions of keys is
+// walked once and costs no more memory than the keys that are kept.
+class PrefReader : public nlohmann::json_sax<json> {
+  public:
+    enum class Shape { Object, NotJson, NotObject };
+    Shape shape = Shape::Object;
+    std::vector<std::pair<std::string, int64_t>> entries;  // in file order; a repeated key comes again
+    std::vector<std::string> badKeys;                      // values that are not 32-bit integers
+    std::size_t badCount = 0;
+
+    bool null() override { return Bad(); }
+    bool boolean(bool) override { return Bad(); }
+    bool number_integer(number_integer_t v) override { return Whole(v); }
+    bool number_unsigned(number_unsigned_t v) override {
+        // A huge unsigned value would wrap to a small signed one.
+        return v > static_cast<number_unsigned_t>(INT32_MAX) ? Bad() : Whole(static_cast<int64_t>(v));
+    }
+    bool number_float(number_float_t, const string_t&) override { return Bad(); }
+    bool string(string_t&) override { return Bad(); }
+    bool binary(binary_t&) override { return Bad(); }
+    bool start_object(std::size_t) override {
+        if (depth_ == 0 && seenTop_) return NotAnObject();
+        if (depth_ == 1) Bad();
+        seenTop_ = true;
+        ++depth_;
+        return true;
+    }
+    bool end_object() override {
+        --depth_;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        if (depth_ == 0) return NotAnObject();
+        if (depth_ == 1) Bad();
+        ++depth_;
+        return true;
+    }
+    bool end_array() override {
+        --depth_;
+        return true;
+    }
+    bool key(string_t& k) override {
+        if (depth_ == 1) key_ = std::move(k);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        if (shape == Shape::Object) shape = Shape::NotJson;
+        return false;
+    }
+    bool Top() const { return seenTop_; }
+
+  private:
+    bool Whole(int64_t v) {
+        if (depth_ == 0) return NotAnObject();
+        if (depth_ != 1) return true;
+        if (v < INT32_MIN || v > INT32_MAX) return Bad();
+        entries.emplace_back(key_, v);
+        return true;
+    }
+    bool Bad() {
+        if (depth_ == 0) return NotAnObject();
+        if (depth_ == 1) {
+            ++badCount;
+            if (badKeys.size() < 5) badKeys.push_back(key_);
+        }
+        return true;
+    }
+    bool NotAnObject() {
+        shape = Shape::NotObject;
+        return false;
+    }
+    int depth_ = 0;
+    bool seenTop_ = false;
+    std::string key_;
+};
+
+std::string Quoted(const std::vector<std::string>& keys, std::size_t total) {
+    std::string s;
+    for (const auto& k : keys) s += (s.empty() ? "'" : ", '") + k + "'";
+    if (total > keys.size()) s += " and " + std::to_string(total - keys.size()) + " more";
+    return s;
+}
+
+std::string UtcStamp() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+}  // namespace
 
 fs::path PrefStore::DefaultPath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -30,57 +126,141 @@ fs::path PrefStore::DefaultPath() {
     return base / "starflock" / "prefs.json";
 }
 
-void PrefStore::Open(fs::path file) {
+std::string PrefStore::KeepAside(std::string_view bytes, std::string& why) const {
+    const std::string prefix = path_.filename().string() + ".damaged-";
+    const fs::path dir = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
+    std::vector<fs::path> copies;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind(prefix, 0) == 0) copies.push_back(it->path());
+    std::sort(copies.begin(), copies.end());
+    // Named before any old copy goes, so that a new name always sorts after every earlier one; several in one
+    // second are numbered on from the latest.
+    const std::string base = prefix + UtcStamp();
+    auto named = [&](int k) {
+        char suffix[16] = "";
+        if (k > 1) std::snprintf(suffix, sizeof suffix, ".%03d", k);
+        return dir / (base + suffix);
+    };
+    int latest = 0;
+    if (!copies.empty()) {
+        const std::string last = copies.back().filename().string();
+        if (last.rfind(base, 0) == 0)
+            latest = last.size() > base.size() ? std::atoi(last.c_str() + base.size() + 1) : 1;
+    }
+    fs::path aside = named(latest + 1);
+    while (fs::symlink_status(aside, ec).type() != fs::file_type::not_found) aside = named(++latest + 1);
+    // The first copy shows how the trouble began; the latest ones show how it goes on.
+    while (copies.size() >= static_cast<std::size_t>(kMaxDamagedCopies)) {
+        fs::remove(copies[1], ec);
+        copies.erase(copies.begin() + 1);
+    }
+    why = ReplaceFile(aside, bytes);
+    return why.empty() ? aside.string() : std::string();
+}
+
+void PrefStore::Open(fs::path file, PrefSchema schema) {
     path_ = std::move(file);
     values_.clear();
+    writable_ = true;
     if (path_.empty()) return;
+    const std::string name = path_.string();
+    WriteTarget target = ResolveWriteTarget(path_);
+    if (!target.error.empty()) {
+        // Never read, moved or replaced: it is not ours (a folder given by mistake, a device, a FIFO).
+        writable_ = false;
+        Log::Warning(target.error + "; preferences start from defaults and are kept in memory only");
+        return;
+    }
     std::error_code ec;
-    if (!fs::exists(path_, ec)) return;
-    if (!fs::is_regular_file(path_, ec)) {
-        // Never moved aside: it is not ours (a folder given by mistake, say).
-        Log::Warning(path_.string() + ": not a file; starting from default preferences");
+    if (!fs::exists(target.path, ec)) return;
+    const std::uintmax_t size = fs::file_size(target.path, ec);
+    std::string bytes;
+    bool tooLarge = !ec && size > kMaxFileBytes;
+    if (!tooLarge) {
+        std::ifstream in(target.path, std::ios::binary);
+        std::stringstream buf;
+        buf << in.rdbuf();
+        if (!in.good() && !in.eof()) {
+            writable_ = false;
+            Log::Warning(name +
+                         ": cannot be read; preferences start from defaults and are kept in memory only");
+            return;
+        }
+        bytes = std::move(buf).str();
+    }
+
+    std::vector<std::string> findings;
+    PrefReader reader;
+    if (tooLarge) {
+        findings.push_back("damaged (larger than " + std::to_string(kMaxFileBytes >> 20) +
+                           " MB), starting from default preferences");
+    } else {
+        json::sax_parse(bytes, &reader);
+        if (reader.shape == PrefReader::Shape::Object && !reader.Top())
+            reader.shape = PrefReader::Shape::NotJson;  // nothing but white space
+        if (reader.shape == PrefReader::Shape::NotJson)
+            findings.push_back("damaged (not valid JSON), starting from default preferences");
+        else if (reader.shape == PrefReader::Shape::NotObject)
+            findings.push_back("damaged (not a JSON object), starting from default preferences");
+    }
+    if (findings.empty()) {
+        if (reader.badCount > 0)
+            findings.push_back("field " + Quoted(reader.badKeys, reader.badCount) +
+                               " is not a 32-bit integer and was dropped");
+        std::vector<std::string> repaired;
+        std::size_t repairedCount = 0, unknown = 0, dropped = 0;
+        for (auto& [key, v] : reader.entries) {
+            int32_t value = static_cast<int32_t>(v);
+            auto rule = schema.keys.find(key);
+            if (rule == schema.keys.end() && !values_.count(key) && unknown++ >= schema.maxUnknownKeys) {
+                ++dropped;
+                continue;
+            }
+            if (rule != schema.keys.end() && (value < rule->second.min || value > rule->second.max)) {
+                const PrefRule& r = rule->second;
+                const int32_t fixed = r.repairTo ? *r.repairTo : std::clamp(value, r.min, r.max);
+                if (++repairedCount <= 5)
+                    repaired.push_back("'" + key + "' " + std::to_string(value) + " became " +
+                                       std::to_string(fixed));
+                value = fixed;
+            }
+            values_[key] = value;
+        }
+        if (repairedCount > 0) {
+            std::string list;
+            for (auto& r : repaired) list += (list.empty() ? "" : ", ") + r;
+            if (repairedCount > repaired.size())
+                list += " and " + std::to_string(repairedCount - repaired.size()) + " more";
+            findings.push_back("out of range: " + list);
+        }
+        if (dropped > 0)
+            findings.push_back(std::to_string(dropped) + " unknown keys beyond the first " +
+                               std::to_string(schema.maxUnknownKeys) + " were dropped");
+    }
+    if (findings.empty()) return;
+
+    std::string message = name + ": ";
+    for (std::size_t i = 0; i < findings.size(); ++i) message += (i ? "; " : "") + findings[i];
+    std::string why;
+    std::string aside = tooLarge ? std::string() : KeepAside(bytes, why);
+    if (tooLarge) {
+        std::error_code rec;
+        fs::path moved = path_;
+        moved += ".damaged-" + UtcStamp();
+        fs::rename(target.path, moved, rec);
+        if (rec) why = name + ": cannot be moved aside (" + rec.message() + ")";
+        aside = rec ? std::string() : moved.string();
+    }
+    if (aside.empty()) {
+        // Nothing is written over a file that could not be kept: the player may still recover it.
+        writable_ = false;
+        Log::Warning(message + "; it could not be kept aside (" + why +
+                     "), so it is left as it is and preferences are kept in memory only");
         return;
     }
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream buf;
-    buf << in.rdbuf();
-    if (!in.good() && !in.eof()) {
-        Log::Warning(path_.string() + ": cannot be read; starting from default preferences");
-        return;
-    }
-    // The damaged file is moved aside (copied when it cannot be moved) so that the next start does not warn
-    // again, and what could be read is written back.
-    auto keepAside = [&]() {
-        fs::path aside = path_;
-        aside += ".damaged";
-        fs::rename(path_, aside, ec);
-        if (ec) fs::copy_file(path_, aside, fs::copy_options::overwrite_existing, ec);
-        return aside.string();
-    };
-    nlohmann::json j = nlohmann::json::parse(buf.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        std::string why = j.is_discarded() ? "damaged (not valid JSON)" : "damaged (not a JSON object)";
-        std::string aside = keepAside();
-        Log::Warning(path_.string() + ": " + why + "; kept aside as " + aside +
-                     ", starting from default preferences");
-        return;
-    }
-    std::string badKeys;
-    for (auto& [k, v] : j.items()) {
-        // A huge unsigned value would wrap to a small signed one: range-check it as unsigned.
-        bool fits = v.is_number_integer() && !(v.is_number_unsigned() && v.get<uint64_t>() > INT32_MAX) &&
-                    v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
-        if (fits)
-            values_[k] = static_cast<int32_t>(v.get<int64_t>());
-        else
-            badKeys += (badKeys.empty() ? "" : ", ") + std::string("'") + k + "'";
-    }
-    if (!badKeys.empty()) {
-        std::string aside = keepAside();
-        Log::Warning(path_.string() + ": field " + badKeys +
-                     " is not a 32-bit integer and was dropped; kept aside as " + aside);
-        if (!values_.empty()) Save();
-    }
+    Log::Warning(message + "; kept aside as " + aside);
+    Save();
 }
 
 bool PrefStore::HasKey(std::string_view key) const {
@@ -103,49 +283,22 @@ bool PrefStore::SetInt(std::string_view key, int32_t value) {
 
 bool PrefStore::Save() {
     if (path_.empty()) return true;
-    std::error_code ec;
-    if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
-    nlohmann::json j = nlohmann::json::object();
+    if (!writable_) return false;
+    WriteTarget target = ResolveWriteTarget(path_);
+    if (!target.error.empty()) {
+        // Something that is not ours took the file's place while we ran: said once, never written over.
+        writable_ = false;
+        Log::Warning(target.error + "; preferences are kept in memory only from now on");
+        return false;
+    }
+    json j = json::object();
     for (auto& [k, v] : values_) j[k] = v;
-    std::string text = j.dump(2) + "\n";
-    fs::path tmp = path_;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Log::Warning(tmp.string() + ": cannot write preferences (" + std::strerror(errno) + ")");
+    const std::string text = j.dump(2) + "\n";
+    std::string why = ReplaceFile(
+        path_, text, [this] { return !hook_ || (hook_(Stage::TempWritten) && hook_(Stage::BeforeRename)); });
+    if (!why.empty()) {
+        Log::Warning(why + "; preference write failed, the previous file is unchanged");
         return false;
-    }
-    size_t off = 0;
-    bool ok = true;
-    while (off < text.size()) {
-        ssize_t w = ::write(fd, text.data() + off, text.size() - off);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        off += static_cast<size_t>(w);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ::close(fd);
-    if (ok && hook_) ok = hook_(Stage::TempWritten);
-    if (ok && hook_) ok = hook_(Stage::BeforeRename);
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        Log::Warning(path_.string() + ": preference write failed; the previous file is unchanged");
-        return false;
-    }
-    if (::rename(tmp.c_str(), path_.c_str()) != 0) {
-        Log::Warning(path_.string() + ": cannot replace preferences (" + std::strerror(errno) + ")");
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    fs::path dir = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
     }
     return true;
 }
@@ -155,8 +308,8 @@ PrefStore& Prefs::Store() {
     return store;
 }
 
-void Prefs::Open(const fs::path& file) {
-    Store().Open(file);
+void Prefs::Open(const fs::path& file, PrefSchema schema) {
+    Store().Open(file, std::move(schema));
 }
 void Prefs::OpenInMemory() {
     Store().Open({});

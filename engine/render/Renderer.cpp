@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileWrite.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RenderBackend.h"
@@ -169,11 +170,13 @@ bool Renderer::SaveScreenshot(const std::string& path) {
         Log::Error("screenshot " + path + ": nothing could be drawn");
         return false;
     }
-    std::error_code ec;
-    std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    if (IMG_SavePNG(pic, path.c_str()) != 0) {
-        Log::Error("screenshot " + path + ": cannot be written (" + SDL_GetError() + ")");
+    // Encoded into the temporary file of an atomic replace: never written through a device or a FIFO.
+    std::string why = ReplaceFile(path, [pic, &path](const std::filesystem::path& tmp) -> std::string {
+        if (IMG_SavePNG(pic, tmp.c_str()) != 0) return path + ": cannot be written (" + SDL_GetError() + ")";
+        return {};
+    });
+    if (!why.empty()) {
+        Log::Error("screenshot " + why);
         return false;
     }
     return true;

@@ -429,27 +429,35 @@ void LoadMap::ApplyBonus(Node& instance, int ordinal, const std::vector<int>& dr
 }
 
 void LoadMap::InitBonus() {
+    grant_.clear();
     for (const auto& [type, id] : kBonusTable) SetBonus(type, id);
+    if (!grant_.empty()) StartSequence(DropBonuses(std::move(grant_)));
+    grant_.clear();
 }
 
 void LoadMap::SetBonus(TypeBonus type, TypeBullet id) {
     const std::string key(Name(type));
-    const int q = engine::Prefs::GetInt(key);
+    // The store repairs a damaged stock when it loads; a stock set while the game runs is bounded here.
+    const int q = std::clamp(engine::Prefs::GetInt(key), 0, prefkeys::MaxBonusStock(type));
     if (id == TypeBullet::None) {
         if (GamePlayManager* s = Session()) s->SetRocket(q);
-    } else {
-        for (int i = 0; i < q; ++i) {
-            const float x = engine::Random::Range(-3.2f, 3.2f);
-            const float y = engine::Random::Range(6.8f, 7.5f);
-            // Just above the top edge: the pickups fall into the field.
-            if (dropBonus) dropBonus({x, y, 0}, id);
-        }
-        if (q > 0 && !dropBonus) {
-            engine::Log::Error("LoadMap: no pickup dropper is wired; " + std::to_string(q) + " bought " +
-                               key + " bonuses were not dropped");
-        }
+    } else if (dropBonus) {
+        grant_.insert(grant_.end(), static_cast<std::size_t>(q), id);
+    } else if (q > 0) {
+        engine::Log::Error("LoadMap: no pickup dropper is wired; " + std::to_string(q) + " bought " + key +
+                           " bonuses were not dropped");
     }
     engine::Prefs::SetInt(key, 0);
+}
+
+engine::Sequence LoadMap::DropBonuses(std::vector<TypeBullet> drops) {
+    for (std::size_t i = 0; i < drops.size(); ++i) {
+        if (i > 0 && i % kGrantDropsPerFrame == 0) co_await engine::NextFrame();
+        const float x = engine::Random::Range(-3.2f, 3.2f);
+        const float y = engine::Random::Range(6.8f, 7.5f);
+        // Just above the top edge: the pickups fall into the field.
+        if (dropBonus) dropBonus({x, y, 0}, drops[i]);
+    }
 }
 
 }  // namespace game

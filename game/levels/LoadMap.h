@@ -83,9 +83,11 @@ class LoadMap : public engine::Behaviour<LoadMap> {
     std::vector<int> InitBonus(int total);
     // If `ordinal` was drawn, the instance carries one weapon bonus drawn from the wave's Bonus[2..].
     static void ApplyBonus(engine::Node& instance, int ordinal, const std::vector<int>& drawn);
-    // The level-start grant of the bonuses bought in the shop (rockets, falling weapon pickups).
+    // The level-start grant of the bonuses bought in the shop (rockets, falling weapon pickups). Each kind's
+    // stock is read once and zeroed; at most its shop bound of pickups fall, a few a frame.
     void InitBonus();
     void SetBonus(TypeBonus type, TypeBullet id);
+    static constexpr int kGrantDropsPerFrame = 2;
 
     // The reuse rule: the first inactive child of `parent` named like the template, unless an active child
     // comes first; else a new copy of the template. The instance is active and last among its siblings.
@@ -114,10 +116,12 @@ class LoadMap : public engine::Behaviour<LoadMap> {
     void PickBackground();
     engine::Node* Template(const std::vector<engine::Node*>& list, const char* listName, TypeEnemy type);
     void LeaveLevel(const std::string& message);
+    engine::Sequence DropBonuses(std::vector<TypeBullet> drops);
 
     engine::SequenceHandle checkTurn_;
     engine::Tween sway_;
     std::set<std::pair<const void*, int>> missingTemplates_;  // reported once per level
+    std::vector<TypeBullet> grant_;                           // the level-start pickups still to fall
 };
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/Extensions.h"
 #include "game/core/GameManager.h"
+#include "game/core/PrefKeys.h"
 #include "game/meta/ItemShop.h"
 #include "game/meta/PopupBuy.h"
 
@@ -87,11 +88,14 @@ void PanelShop::ChangeValue(int32_t value) {
         engine::Log::Message("abc");
         return;
     }
+    // Checked before anything changes: a refused purchase takes no coins and adds nothing.
+    if (stock > prefkeys::MaxBonusStock(itemSelect->type)) return;
+    const int64_t cost = static_cast<int64_t>(value) * itemSelect->price;
+    GameManager* gm = GameManager::Instance;
+    if (!gm || cost > gm->coin || cost < static_cast<int64_t>(gm->coin) - INT32_MAX) return;
     Prefs::SetInt(key, static_cast<int32_t>(stock));
     if (itemSelect->txtCount) itemSelect->txtCount->SetText("x" + std::to_string(stock));
-    // Refused by the shell when it would overdraw the balance; the popup's limits keep that from happening.
-    const int64_t cost = static_cast<int64_t>(value) * itemSelect->price;
-    GameManager::Instance->ChangeCoin(static_cast<int32_t>(std::clamp<int64_t>(-cost, INT32_MIN, INT32_MAX)));
+    gm->ChangeCoin(static_cast<int32_t>(-cost));
 }
 
 void PanelShop::ClickStart(engine::UiButton& btn) {

@@ -3,7 +3,9 @@
 #include <charconv>
 #include <string>
 
+#include "engine/prefs/PrefStore.h"
 #include "game/core/GameManager.h"
+#include "game/core/PrefKeys.h"
 #include "game/meta/ItemShop.h"
 #include "game/meta/PanelShop.h"
 #include "game/meta/SelectLevelManager.h"
@@ -19,6 +21,14 @@ PanelShop* Shop() {
 
 int32_t Balance() {
     return GameManager::Instance ? GameManager::Instance->coin : 0;
+}
+
+// How many more units of the selected bonus the stock can take.
+int64_t Room() {
+    PanelShop* shop = Shop();
+    if (!shop || !shop->itemSelect) return INT32_MAX;
+    const TypeBonus type = shop->itemSelect->type;
+    return int64_t{prefkeys::MaxBonusStock(type)} - engine::Prefs::GetInt(Name(type));
 }
 
 }  // namespace
@@ -57,9 +67,12 @@ void PopupBuy::UpdatePrice() {
     // the debit that follows a purchase would then be refused after the stock was raised.
     const double coin = Balance();
     const double base = _basePrice;
-    // Nothing to buy at 0: BUY stays off rather than closing the popup for nothing.
-    if (ButtonOk) ButtonOk->interactable = Number > 0 && base * Number <= coin;
-    if (ButtonPlus) ButtonPlus->interactable = base * (static_cast<double>(Number) + 1) <= coin;
+    // Nothing to buy at 0: BUY stays off rather than closing the popup for nothing. The stock may not pass
+    // its bound either; the shop refuses such a purchase whole.
+    const int64_t room = Room();
+    if (ButtonOk) ButtonOk->interactable = Number > 0 && base * Number <= coin && Number <= room;
+    if (ButtonPlus)
+        ButtonPlus->interactable = base * (static_cast<double>(Number) + 1) <= coin && Number < room;
     if (ButtonSub) ButtonSub->interactable = Number > 0;
 }
 

@@ -78,6 +78,8 @@ TEST(CommandLine, BadValuesNameTheProblem) {
         {{"--dump"}, "--dump needs a file name"},
         {{"--script", "/no/such/run.txt"},
          "--script: cannot read '/no/such/run.txt' (No such file or directory)"},
+        {{"--script", "/dev/zero"},
+         "--script: cannot read '/dev/zero' (not a regular file; a script is a text file)"},
         {{"--assets", "/no/such/folder"}, "--assets: '/no/such/folder' is not a folder"},
         {{"--headless=yes"}, "--headless takes no value"},
         // the first problem is the one reported

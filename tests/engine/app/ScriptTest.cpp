@@ -2,6 +2,7 @@
 // all reported with their line numbers, and only the pref lines before time passes are written before the
 // start.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -86,6 +87,8 @@ TEST(ScenarioScript, BadLinesAreNamedWithFileAndLine) {
         {"wait soon", "'wait' needs a number of seconds, 0 or more, got 'soon'"},
         {"frames 2.5", "'frames' needs a whole number of frames, 0 or more, got '2.5'"},
         {"click", "'click' is written 'click TARGET' (a button's node name, node path or label)"},
+        {"click \"\"", "'click' is written 'click TARGET' with a target that is not empty"},
+        {"click \" \"", "'click' is written 'click TARGET' with a target that is not empty"},
         {"touch", "'touch' is written 'touch down X Y', 'touch move X Y' or 'touch up'"},
         {"touch tap 1 1", "'touch' is followed by down, move or up, got 'tap'"},
         {"touch down 1", "'touch down' is written 'touch down X Y' (world units)"},
@@ -114,6 +117,35 @@ TEST(ScenarioScript, BadLinesAreNamedWithFileAndLine) {
         ASSERT_EQ(errors.size(), 1u) << c.line;
         EXPECT_EQ(errors[0].line, 2) << c.line;
         EXPECT_EQ(errors[0].message, "bad.txt:2: " + c.message) << c.line;
+    }
+}
+
+// A script comes from a regular file of reasonable size: a device, a FIFO or a folder would never end or make
+// no sense, and each gets one message naming the file.
+TEST(ScenarioScript, IsReadOnlyFromASmallRegularFile) {
+    test::TempDir dir;
+    const auto fifo = dir.path() / "fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const auto big = dir.Write("big.txt", std::string(kMaxScriptBytes + 1, '#'));
+    const auto fits = dir.Write("fits.txt", "wait 1\n" + std::string(kMaxScriptBytes - 7, '#'));
+    struct Case {
+        std::filesystem::path file;
+        const char* says;  // nullptr: read
+    } cases[] = {
+        {"/dev/zero", "not a regular file"},  {fifo, "not a regular file"},
+        {dir.path(), "not a regular file"},   {dir.path() / "missing.txt", "no such file"},
+        {big, "larger than a script may be"}, {fits, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        const std::string why = ReadScriptFile(c.file, text);
+        if (!c.says) {
+            EXPECT_EQ(why, "") << c.file;
+            EXPECT_EQ(text.size(), kMaxScriptBytes);
+            continue;
+        }
+        EXPECT_NE(why.find(c.file.string() + ": "), std::string::npos) << why;
+        EXPECT_NE(why.find(c.says), std::string::npos) << why;
     }
 }
 

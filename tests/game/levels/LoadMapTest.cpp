@@ -9,6 +9,7 @@
 #include "engine/flow/Tween.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/SpriteView.h"
+#include "game/core/PrefKeys.h"
 #include "game/core/Types.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/player/PlayerController.h"
@@ -283,6 +284,33 @@ TEST_F(LevelRun, BoughtBonusesAreGrantedOnceAtLevelStart) {
         EXPECT_EQ(engine::Prefs::GetInt(Name(b)), 0) << Name(b);
     }
     EXPECT_TRUE(engine::Prefs::HasKey("map"));
+}
+
+// A stock that no shop could have sold (the store repairs it on load; set here behind its back) grants no
+// more than the shop's bound, and the pickups fall a few a frame instead of all in one.
+TEST_F(LevelRun, AHugeStockGrantsTheBoundSpreadOverFrames) {
+    WriteLevel(909, Level({GridWave(J::array({Slot(1, 0)}))}));
+    engine::Prefs::SetInt("Rocket", INT32_MAX);
+    engine::Prefs::SetInt("Bullet1", INT32_MAX);
+    engine::Prefs::SetInt("Bullet3", 10000);
+    engine::Prefs::SetInt("Bullet5", -7);
+    std::vector<TypeBullet> drops;
+    loader().dropBonus = [&drops](engine::Vec3, TypeBullet kind) { drops.push_back(kind); };
+    StartLevel(909);
+    ASSERT_EQ(GamePlayManager::state, StateGame::PLAY);
+    EXPECT_EQ(GamePlayManager::Instance->rocket,
+              GameManager::Instance->data().Rocket + prefkeys::MaxBonusStock(TypeBonus::Rocket));
+    const size_t all = 2 * static_cast<size_t>(prefkeys::MaxBonusStock(TypeBonus::Bullet1));
+    EXPECT_LT(drops.size(), all);
+    for (int frame = 0; frame < 30; ++frame) {
+        const size_t before = drops.size();
+        Frames(1);
+        EXPECT_LE(drops.size() - before, static_cast<size_t>(LoadMap::kGrantDropsPerFrame));
+    }
+    ASSERT_EQ(drops.size(), all);
+    EXPECT_EQ(std::count(drops.begin(), drops.end(), TypeBullet::Bullet1), all / 2);
+    EXPECT_EQ(std::count(drops.begin(), drops.end(), TypeBullet::Bullet3), all / 2);
+    for (TypeBonus b : kAllBonuses) EXPECT_EQ(engine::Prefs::GetInt(Name(b)), 0) << Name(b);
 }
 
 TEST_F(LevelRun, SwayReplacesTheRunningOneOnRestart) {

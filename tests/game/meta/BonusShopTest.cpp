@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
+#include "game/core/PrefKeys.h"
 #include "game/meta/GameData.h"
 #include "tests/game/meta/MenusFixture.h"
 
@@ -169,6 +170,41 @@ TEST_F(BonusShop, AStockCannotGoNegative) {
     shop().UnSelect();
     shop().ChangeValue(4);  // no selection: nothing happens
     EXPECT_EQ(Prefs::GetInt("Rocket"), 2);
+}
+
+// Buying up to the bound works; one unit past it is refused whole: no coins are taken, nothing is added, and
+// the popup does not offer it.
+TEST_F(BonusShop, AStockStopsAtItsBoundWithoutTakingCoins) {
+    gm().ChangeCoin(1000000);
+    OpenBonusShop();
+    for (TypeBonus type : {TypeBonus::Bullet2, TypeBonus::Rocket}) {
+        SCOPED_TRACE(Name(type));
+        const int32_t bound = prefkeys::MaxBonusStock(type);
+        ItemShop& item = Item(type);
+        Prefs::SetInt(Name(type), bound - 1);
+        shop().SetSelect(item);
+        PopupBuy& p = popup();
+        p.ButtonPlusClick();
+        EXPECT_FALSE(p.ButtonPlus->interactable) << "the stock is full with this unit";
+        const int32_t coin = gm().coin;
+        shop().ChangeValue(1);
+        EXPECT_EQ(Prefs::GetInt(Name(type)), bound);
+        EXPECT_EQ(gm().coin, coin - item.price);
+        for (int32_t more : {1, 1000, INT32_MAX}) {
+            shop().ChangeValue(more);
+            EXPECT_EQ(Prefs::GetInt(Name(type)), bound) << more;
+            EXPECT_EQ(gm().coin, coin - item.price) << more;
+        }
+        EXPECT_EQ(item.txtCount->text, "x" + std::to_string(bound));
+    }
+    // A purchase the balance cannot pay adds nothing either.
+    Prefs::SetInt("Bullet1", 0);
+    shop().SetSelect(Item(TypeBonus::Bullet1));
+    const int32_t coin = gm().coin;
+    gm().ChangeCoin(-coin);
+    shop().ChangeValue(1);
+    EXPECT_EQ(Prefs::GetInt("Bullet1"), 0);
+    EXPECT_EQ(gm().coin, 0);
 }
 
 TEST_F(BonusShop, StartHidesTheShopAndPlaysTheChosenLevel) {
