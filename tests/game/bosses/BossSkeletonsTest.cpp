@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kBosses[] = {1, 2, 3, 4, 5};
+constexpr int kBosses[] = {1, 2, 3, 4, 5, 6, 7};
 
 class BossSkeletons : public ::testing::Test {
   protected:
@@ -48,18 +49,16 @@ struct Box {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
 };
 
-// The world box of everything the skeleton draws in its current pose.
+// The world box of everything the skeleton draws in its current pose. Each picture counts as the ellipse
+// inside its box: the same as the box while unturned, and close to the drawing of the round parts (a halo, a
+// wing) when they turn, where the corners of the box would be well off the picture.
 Box Bounds(const engine::SkeletonAnim& anim) {
     Box b;
     for (const auto& p : anim.Parts()) {
-        for (float sx : {-0.5f, 0.5f}) {
-            for (float sy : {-0.5f, 0.5f}) {
-                const float lx = sx * p.size.x, ly = sy * p.size.y;
-                const float x = p.a * lx + p.c * ly + p.tx, y = p.b * lx + p.d * ly + p.ty;
-                b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
-                b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
-            }
-        }
+        const float hw = p.size.x / 2, hh = p.size.y / 2;
+        const float ex = std::hypot(p.a * hw, p.c * hh), ey = std::hypot(p.b * hw, p.d * hh);
+        b.x0 = std::min(b.x0, p.tx - ex), b.x1 = std::max(b.x1, p.tx + ex);
+        b.y0 = std::min(b.y0, p.ty - ey), b.y1 = std::max(b.y1, p.ty + ey);
     }
     return b;
 }
@@ -91,8 +90,7 @@ TEST_F(BossSkeletons, EachLoadsQuietlyWithItsAnimationsAndEveryPicture) {
 }
 
 // A boss spans 2.5 to 4 units of the 7.2-wide screen, and no part of its two animations swings far out of
-// that. The moving check measures the turned boxes of the pictures, which are a little larger than the
-// drawing.
+// that.
 TEST_F(BossSkeletons, SpanAThirdToHalfTheScreenAndKeepTheirPartsClose) {
     for (int n : kBosses) {
         auto& anim = Boss(n);
@@ -108,9 +106,9 @@ TEST_F(BossSkeletons, SpanAThirdToHalfTheScreenAndKeepTheirPartsClose) {
             for (int step = 0; step < 24; ++step) {
                 anim.Update(d / 24);
                 const Box b = Bounds(anim);
-                EXPECT_GE(b.x1 - b.x0, 2.3f);
-                EXPECT_LE(b.x1 - b.x0, 4.5f);
-                EXPECT_LE(b.y1 - b.y0, 4.5f);
+                EXPECT_GE(b.x1 - b.x0, 2.5f);
+                EXPECT_LE(b.x1 - b.x0, 4.2f);
+                EXPECT_LE(b.y1 - b.y0, 4.2f);
             }
         }
     }
