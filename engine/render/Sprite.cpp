@@ -40,6 +40,16 @@ std::string RootsText() {
     return s.empty() ? "no asset root" : s;
 }
 
+// Empty when the file is small enough for its reader, else why not.
+std::string TooLarge(const fs::path& file, bool vector) {
+    std::error_code ec;
+    const auto bytes = fs::file_size(file, ec);
+    const std::uintmax_t limit = vector ? kMaxSvgBytes : kMaxPngBytes;
+    if (ec || bytes <= limit) return {};
+    return std::to_string(bytes) + " bytes, above the " + std::to_string(limit) + " a" +
+           (vector ? "n SVG" : " PNG") + " picture may hold";
+}
+
 }  // namespace
 
 SpriteRef Sprite::Load(std::string_view logical) {
@@ -71,6 +81,10 @@ SpriteRef Sprite::Load(std::string_view logical) {
         Log::Error("sprite '" + key + "' not found: no " + key + ".svg or " + key + ".png under " +
                    RootsText());
         sprite = std::make_shared<Sprite>(key, std::string(), false, Vec2{}, false);
+    } else if (std::string why = TooLarge(*file, vector); !why.empty()) {
+        // Refused before the picture reader sees it: a huge path or gradient stalls the reader for minutes.
+        Log::Error(Assets::Display(*file) + ": " + why + "; not drawn");
+        sprite = std::make_shared<Sprite>(key, std::string(), vector, Vec2{}, false);
     } else {
         std::string err;
         std::optional<Vec2> size;
@@ -78,6 +92,12 @@ SpriteRef Sprite::Load(std::string_view logical) {
             size = render::SvgSize(ReadHead(*file, 64 * 1024), err);
         } else {
             size = render::PngSize(ReadHead(*file, 64), err);
+        }
+        if (size && (size->x > kMaxPictureSide || size->y > kMaxPictureSide)) {
+            err = std::to_string(static_cast<long>(size->x)) + "x" +
+                  std::to_string(static_cast<long>(size->y)) + " pixels, above the " +
+                  std::to_string(kMaxPictureSide) + " a picture may measure; not drawn";
+            size.reset();
         }
         if (!size) Log::Error(Assets::Display(*file) + ": " + err);
         sprite =

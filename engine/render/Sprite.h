@@ -11,12 +11,18 @@
 
 namespace engine {
 
+// Far above any picture the game draws (its largest SVG is about 64 KB): a file beyond these is a slip or a
+// hostile one, and an SVG reader can stall for minutes on a path of a million points.
+inline constexpr unsigned long kMaxSvgBytes = 1024 * 1024;
+inline constexpr unsigned long kMaxPngBytes = 16 * 1024 * 1024;
+inline constexpr int kMaxPictureSide = 8192;  // pixels, either side, as the file states it
+
 class Sprite {
   public:
     static constexpr float kPixelsPerUnit = 100.0f;
 
     // Cached by path. A missing or unreadable file logs one error naming it and gives a sprite that draws
-    // nothing.
+    // nothing; so does a file above the size limits below, which never reaches the picture reader.
     static std::shared_ptr<const Sprite> Load(std::string_view logical);
     // A plain white picture (used for solid rectangles such as bars and dimmers).
     static std::shared_ptr<const Sprite> White();

@@ -1,6 +1,8 @@
 // The enemy director with its pickup templates, the enemy templates and the death effects, from the designer
-// values in assets/templates/ (enemies.json, pickups.json, effects.json). A bad value is reported once with
-// its file and field; the template keeps the built-in value for it and the game carries on.
+// values in assets/templates/ (enemies.json, pickups.json, effects.json). Each bad value (wrong kind, outside
+// its field's range, a picture that does not exist) is one message with its file and field; the template
+// keeps the built-in value for it and the game carries on with the rest of the file.
+#include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -42,18 +44,27 @@ constexpr int kEffectOrder = 30;
 // ---- Designer values
 // ---------------------------------------------------------------------------------------
 
-// One designer file: its JSON (empty when missing or broken) and the first bad field, reported once.
+// One designer file read field by field: every bad field is one message naming the file and the field, and
+// keeps its built-in value; the other fields of the file are still used.
 class DesignerFile {
   public:
     explicit DesignerFile(const char* logical) : logical_(logical) {
         if (auto j = engine::Assets::LoadJson(logical)) json_ = std::move(*j);  // the store reports a failure
-        if (!json_.is_object()) json_ = nlohmann::json::object();
+        if (!json_.is_object()) {
+            if (!json_.is_null()) {
+                problems_.push_back(
+                    std::string("the top level is ") +
+                    (json_.is_array() ? "a list [...]" : engine::JsonFields::Describe(json_)) +
+                    ", not an object {...}; for every value of the file");
+            }
+            json_ = nlohmann::json::object();
+        }
     }
     ~DesignerFile() {
-        if (err_.empty()) return;
         const auto file = engine::Assets::Resolve(logical_, ".json");
-        engine::Log::Error((file ? engine::Assets::Display(*file) : std::string(logical_) + ".json") + ": " +
-                           err_ + "; the built-in values are used from there on");
+        const std::string name = file ? engine::Assets::Display(*file) : std::string(logical_) + ".json";
+        for (const std::string& p : problems_)
+            engine::Log::Error(name + ": " + p + "; the built-in value is used");
     }
     DesignerFile(const DesignerFile&) = delete;
     DesignerFile& operator=(const DesignerFile&) = delete;
@@ -61,15 +72,9 @@ class DesignerFile {
     // Fields of the object at `key` (an empty object when absent).
     engine::JsonFields Fields(const std::string& key) {
         const auto it = json_.find(key);
-        return engine::JsonFields(it == json_.end() ? Empty() : *it, key, err_);
+        return engine::JsonFields(it == json_.end() ? Empty() : *it, key, problems_);
     }
-    static engine::JsonFields Fields(engine::JsonFields& parent, const char* key, const std::string& path,
-                                     std::string& err) {
-        const auto it = parent.json().find(key);
-        return engine::JsonFields(it == parent.json().end() ? Empty() : *it, path, err);
-    }
-    std::string& err() { return err_; }
-    const nlohmann::json& json() const { return json_; }
+    engine::JsonFields Top() { return engine::JsonFields(json_, "", problems_); }
     static const nlohmann::json& Empty() {
         static const nlohmann::json e = nlohmann::json::object();
         return e;
@@ -78,7 +83,7 @@ class DesignerFile {
   private:
     const char* logical_;
     nlohmann::json json_;
-    std::string err_;
+    std::vector<std::string> problems_;
 };
 
 std::optional<TypeItem> TypeItemFromName(std::string_view name) {
@@ -98,16 +103,19 @@ bool GetTypeItem(engine::JsonFields& f, const char* key, TypeItem& out) {
     return false;
 }
 
-bool GetRange(engine::JsonFields& f, const char* key, float& lo, float& hi) {
+bool GetRange(engine::JsonFields& f, const char* key, float& lo, float& hi, float least, float most) {
     Vec2 v{lo, hi};
-    if (!f.Get(key, v)) return false;
+    if (!f.Get(key, v, least, most)) return false;
     lo = v.x;
     hi = v.y;
     return true;
 }
 
 using designer::GetColor;
+using designer::GetSprite;
 using designer::LoadSprite;
+using designer::NoPicture;
+using designer::PictureExists;
 
 // A particle look: a burst (count) or a steady trail (rate).
 struct ParticleLook {
@@ -120,14 +128,14 @@ struct ParticleLook {
 };
 
 void ReadParticles(engine::JsonFields& f, ParticleLook& p) {
-    f.Get("sprite", p.sprite);
-    f.Get("count", p.count);
-    f.Get("rate", p.rate);
-    GetRange(f, "speed", p.speedMin, p.speedMax);
-    GetRange(f, "lifetime", p.lifeMin, p.lifeMax);
-    GetRange(f, "size", p.sizeStart, p.sizeEnd);
+    GetSprite(f, "sprite", p.sprite);
+    f.Get("count", p.count, 0, 500);
+    f.Get("rate", p.rate, 0.0f, 500.0f);
+    GetRange(f, "speed", p.speedMin, p.speedMax, 0.0f, 50.0f);
+    GetRange(f, "lifetime", p.lifeMin, p.lifeMax, 0.01f, 10.0f);
+    GetRange(f, "size", p.sizeStart, p.sizeEnd, 0.0f, 10.0f);
     GetColor(f, "color", p.color);
-    f.Get("offset", p.offset);
+    f.Get("offset", p.offset, -10.0f, 10.0f);
 }
 
 engine::Particles& AddParticles(Node& n, const ParticleLook& look, bool burst) {
@@ -172,22 +180,25 @@ void ReadKinds(std::array<KindLook, 18>& looks) {
     }
     DesignerFile file("templates/enemies");
     engine::JsonFields kinds = file.Fields("kinds");
-    for (int n = 1; n <= 18 && file.err().empty(); ++n) {
+    for (int n = 1; n <= 18; ++n) {
         KindLook& k = looks[static_cast<size_t>(n - 1)];
         const std::string name = "Enemy" + std::to_string(n);
-        engine::JsonFields f = DesignerFile::Fields(kinds, name.c_str(), "kinds." + name, file.err());
+        engine::JsonFields f = kinds.Child(name.c_str());
         std::vector<std::string> frames;
         if (f.Get("frames", frames) && !frames.empty()) {
             if (frames.size() != 2) {
                 f.Fail("frames", "expected two pictures (wings up, wings down)");
+            } else if (!PictureExists(frames[0]) || !PictureExists(frames[1])) {
+                const size_t bad = PictureExists(frames[0]) ? 1 : 0;
+                f.Fail("frames[" + std::to_string(bad) + "]", NoPicture(frames[bad]));
             } else {
                 k.frameA = frames[0];
                 k.frameB = frames[1];
             }
         }
-        f.Get("collider", k.collider);
+        f.Get("collider", k.collider, 0.01f, 10.0f);
         GetTypeItem(f, "typeItem", k.typeItem);
-        f.Get("flap", k.flap);
+        f.Get("flap", k.flap, 0.01f, 10.0f);
         f.Get("eff", k.eff);
     }
 }
@@ -334,7 +345,16 @@ Item& MakePickup(Node& templates, const PickupLook& look) {
 
 std::vector<engine::SpriteRef> SpriteTable(engine::JsonFields& f, const char* key,
                                            std::vector<std::string> names) {
-    f.Get(key, names);
+    std::vector<std::string> given = names;
+    if (f.Get(key, given)) {
+        const auto missing = std::find_if(
+            given.begin(), given.end(), [](const std::string& s) { return !s.empty() && !PictureExists(s); });
+        if (missing == given.end())
+            names = std::move(given);
+        else
+            f.Fail(std::string(key) + "[" + std::to_string(missing - given.begin()) + "]",
+                   NoPicture(*missing));
+    }
     std::vector<engine::SpriteRef> out;
     for (const std::string& s : names) out.push_back(LoadSprite(s));
     return out;
@@ -349,8 +369,8 @@ void BuildPickups(GameSceneContext& ctx, EnemyManager& director) {
         PickupLook& l = s.look;
         f.Get("name", l.name);
         GetTypeItem(f, "typeItem", l.typeItem);
-        f.Get("sprite", l.sprite);
-        f.Get("glow", l.glow);
+        GetSprite(f, "sprite", l.sprite);
+        GetSprite(f, "glow", l.glow);
         std::string shape;
         if (f.Get("shape", shape) && !shape.empty()) {
             if (shape == "box" || shape == "circle")
@@ -358,11 +378,11 @@ void BuildPickups(GameSceneContext& ctx, EnemyManager& director) {
             else
                 f.Fail("shape", "expected \"box\" or \"circle\", got \"" + shape + "\"");
         }
-        f.Get("size", l.size);
-        f.Get("radius", l.radius);
+        f.Get("size", l.size, 0.01f, 5.0f);
+        f.Get("radius", l.radius, 0.01f, 5.0f);
         f.Get("trigger", l.trigger);
     }
-    engine::JsonFields top(file.json(), "", file.err());
+    engine::JsonFields top = file.Top();
     director.spriteItems = SpriteTable(
         top, "spriteItems",
         {"sprites/game/egg", "sprites/game/chicken_leg", "sprites/game/dropping", "sprites/game/wp_bullet1",
@@ -380,10 +400,10 @@ void BuildPickups(GameSceneContext& ctx, EnemyManager& director) {
                      "sprites/game/glow_bullet4", "sprites/game/glow_bullet5"});
     {
         engine::JsonFields f = file.Fields("floor");
-        f.Get("y", floor.y);
-        f.Get("size", floor.size);
-        f.Get("bounciness", floor.bounciness);
-        f.Get("friction", floor.friction);
+        f.Get("y", floor.y, -20.0f, 0.0f);
+        f.Get("size", floor.size, 0.01f, 100.0f);
+        f.Get("bounciness", floor.bounciness, 0.0f, 1.0f);
+        f.Get("friction", floor.friction, 0.0f, 1.0f);
     }
 
     for (const PickupSlot& s : slots) director.*(s.field) = &MakePickup(*ctx.templates, s.look);
@@ -430,20 +450,20 @@ void ReadEffects(BurstLook& burst, ParticleLook& jet) {
 
     DesignerFile file("templates/effects");
     engine::JsonFields die = file.Fields("enemyDie");
-    die.Get("liveTime", burst.liveTime);
+    die.Get("liveTime", burst.liveTime, 0.01f, 30.0f);
     {
-        engine::JsonFields f = DesignerFile::Fields(die, "flash", "enemyDie.flash", file.err());
-        f.Get("sprite", burst.flash);
-        f.Get("startScale", burst.flashStart);
-        f.Get("endScale", burst.flashEnd);
-        f.Get("duration", burst.flashDuration);
+        engine::JsonFields f = die.Child("flash");
+        GetSprite(f, "sprite", burst.flash);
+        f.Get("startScale", burst.flashStart, 0.0f, 20.0f);
+        f.Get("endScale", burst.flashEnd, 0.0f, 20.0f);
+        f.Get("duration", burst.flashDuration, 0.01f, 10.0f);
     }
     {
-        engine::JsonFields f = DesignerFile::Fields(die, "sparks", "enemyDie.sparks", file.err());
+        engine::JsonFields f = die.Child("sparks");
         ReadParticles(f, burst.sparks);
     }
     {
-        engine::JsonFields f = DesignerFile::Fields(die, "puffs", "enemyDie.puffs", file.err());
+        engine::JsonFields f = die.Child("puffs");
         ReadParticles(f, burst.puffs);
     }
     engine::JsonFields j = file.Fields("jet");

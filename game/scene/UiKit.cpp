@@ -57,8 +57,13 @@ engine::UiButton& Button(Node& parent, std::string name, std::string_view sprite
                          Vec2 size, float fontSize) {
     auto s = Sprite(sprite);
     Vec2 sz = (size.x > 0 && size.y > 0) ? size : s->nativeSize();
+    // The hit area never hangs on the picture: a missing or broken one (already reported) leaves a plain
+    // plate of the common button size that still takes the press and shows its label.
+    const bool drawn = s->valid() && sz.x > 0 && sz.y > 0;
+    if (!(sz.x > 0 && sz.y > 0)) sz = kButtonSize;
     Node& n = Rect(parent, std::move(name), pos, sz);
-    n.AddComponent<engine::UiImage>(s);
+    auto& img = n.AddComponent<engine::UiImage>(drawn ? s : engine::Sprite::White());
+    if (!drawn) img.color = kInk;
     auto& b = n.AddComponent<engine::UiButton>();
     if (!label.empty()) Text(n, "Label", std::move(label), {0, 4}, {sz.x - 20, sz.y - 10}, fontSize);
     return b;

@@ -17,6 +17,7 @@ engine::SpriteRef Sprite(std::string_view name);
 inline constexpr engine::Color kWhite{1, 1, 1, 1};
 inline constexpr engine::Color kGold{1.0f, 0.84f, 0.25f, 1};
 inline constexpr engine::Color kInk{0.07f, 0.09f, 0.2f, 1};
+inline constexpr engine::Vec2 kButtonSize{360, 110};  // the common button plate
 
 // A node with a rect of `size`.
 engine::Node& Rect(engine::Node& parent, std::string name, engine::Vec2 pos, engine::Vec2 size);
@@ -31,7 +32,8 @@ engine::UiText& Text(engine::Node& parent, std::string name, std::string text, e
                      engine::Vec2 size, float fontSize, engine::Color color = kWhite,
                      engine::TextAlign align = engine::TextAlign::Center);
 // A button with a picture and an optional label (a child node "Label"). The node is named `name`: the
-// scenario driver and the state dump find buttons by it.
+// scenario driver and the state dump find buttons by it. A zero size takes the picture's; without a usable
+// picture the button is a plain plate of kButtonSize, pressable all the same.
 engine::UiButton& Button(engine::Node& parent, std::string name, std::string_view sprite, std::string label,
                          engine::Vec2 pos, engine::Vec2 size = {}, float fontSize = 44);
 

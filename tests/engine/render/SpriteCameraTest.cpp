@@ -97,12 +97,24 @@ TEST_F(SpriteLoadTest, FirstRootHoldingEitherFormatWinsAndSvgBeforePngInARoot) {
 TEST_F(SpriteLoadTest, BadPicturesGiveOneErrorNamingTheFileAndDrawNothing) {
     first.Write("sprites/broken.png", "GIF89a not a png at all, long enough to have a header");
     first.Write("sprites/plain.svg", "<svg/>");
+    // A path of a million points and a gradient of a hundred thousand stops: refused by their size before
+    // the picture reader could stall on them.
+    std::string points = R"(<svg width="10" height="10"><path d="M0 0)";
+    while (points.size() <= kMaxSvgBytes) points += " L1 1 L2 2 L3 3 L4 4";
+    first.Write("sprites/points.svg", points + R"("/></svg>)");
+    std::string stops = R"(<svg width="10" height="10"><linearGradient id="g">)";
+    for (int i = 0; i < 100000; ++i) stops += R"(<stop offset="0.5" stop-color="#fff"/>)";
+    first.Write("sprites/stops.svg", stops + "</linearGradient></svg>");
+    first.Write("sprites/vast.svg", R"(<svg width="100000" height="10"/>)");
     struct Case {
         const char* logical;
         const char* named;
     } cases[] = {{"sprites/none", "sprites/none.svg"},
                  {"sprites/broken", "sprites/broken.png"},
                  {"sprites/plain", "sprites/plain.svg"},
+                 {"sprites/points", "sprites/points.svg: 1048"},
+                 {"sprites/stops", "bytes, above the 1048576 an SVG picture may hold; not drawn"},
+                 {"sprites/vast", "100000x10 pixels, above the 8192 a picture may measure"},
                  {"../escape", "../escape.svg"}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.logical);

@@ -1,15 +1,21 @@
 // The enemy and pickup templates as the composition root builds them from the designer files, and what a
 // broken designer file does.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/Log.h"
+#include "engine/physics/Physics2D.h"
 #include "game/enemies/Enemy1.h"
 #include "game/enemies/Enemy12.h"
 #include "game/enemies/Enemy18.h"
 #include "game/enemies/Enemy9.h"
 #include "game/enemies/EnemyKinds.h"
+#include "game/enemies/EnemyManager.h"
 #include "game/enemies/FlapAnimator.h"
+#include "game/player/Item.h"
 #include "tests/game/enemies/EnemyFixture.h"
 
 namespace game::testing {
@@ -87,45 +93,134 @@ TEST_F(TemplatesTest, TheLevelStartGrantDropsWeaponPickupsAboveTheField) {
     EXPECT_EQ(items[0]->node().position(), (engine::Vec3{1.5f, 7, 0}));
 }
 
-// A broken designer value: one message with the file and the field, the rest of the game built as usual.
-TEST(TemplatesFileTest, ABadDesignerValueNamesItsFileAndFieldOnce) {
+// Damaged designer files: each bad value is one message naming the file and the field and keeps its
+// built-in value, while the rest of the file is still used and every template is built.
+TEST(TemplatesFileTest, EachBadDesignerValueNamesItsFileAndFieldAndTheRestIsKept) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / "starflock_enemies_templates";
-    fs::create_directories(root / "templates");
-    std::ofstream(root / "templates" / "enemies.json")
-        << R"({"kinds": {"Enemy3": {"typeItem": "Egg"}, "Enemy4": {"flap": "fast"}}})";
-    engine::FrameLoop::ResetServices();
-    engine::Log::SetStderr(false);
-    ResetGameStatics();
-    engine::Assets::SetRoots({root, STARFLOCK_ASSETS_DIR, STARFLOCK_GENERATED_DIR});
-    std::vector<std::string> errors;
-    const int id = engine::Log::Subscribe([&](const engine::LogEntry& e) {
-        if (e.type == engine::LogType::Error) errors.push_back(e.condition);
-    });
-    {
-        engine::Scene scene;
-        scene.BeginBuild();
-        GameSceneContext ctx{scene};
-        ctx.world = &scene.CreateRoot("World");
-        ctx.templates = &scene.CreateRoot("Templates");
-        ctx.templates->SetActive(false);
-        LoadMap& loader = ctx.world->CreateChild("LoadMap").AddComponent<LoadMap>();
-        ctx.loadMap = &loader;
-        BuildEnemies(ctx);
-        scene.EndBuild();
-        EXPECT_EQ(loader.arrEnemy[2]->GetComponent<Enemy>()->typeItem, TypeItem::Trung)
-            << "the built-in value";
-        EXPECT_NE(loader.arrEnemy[20], nullptr) << "every template is still built";
+    struct Built {
+        const LoadMap& loader;
+        const EnemyManager& director;
+        engine::Vec2 Collider(int kind) const {
+            return loader.arrEnemy[static_cast<size_t>(kind)]
+                ->child(0)
+                .GetComponent<engine::Collider2D>()
+                ->size;
+        }
+        float Flap(int kind) const {
+            return loader.arrEnemy[static_cast<size_t>(kind)]
+                ->child(0)
+                .GetComponent<FlapAnimator>()
+                ->interval;
+        }
+    };
+    struct Case {
+        const char* name;
+        const char* file;  // under templates/
+        const char* text;
+        std::vector<std::string> messages;  // each a part of one message, in order
+        std::function<void(const Built&)> check;
+    } cases[] = {
+        {"two bad kinds, both named",
+         "enemies.json",
+         R"({"kinds": {"Enemy3": {"typeItem": "Egg"}, "Enemy4": {"flap": "fast"}, "Enemy5": {"flap": 0.5}}})",
+         {"templates/enemies.json: kinds.Enemy3.typeItem: unknown pickup kind \"Egg\"; the built-in value is "
+          "used",
+          "templates/enemies.json: kinds.Enemy4.flap: expected a number, got \"fast\""},
+         [](const Built& b) {
+             EXPECT_EQ(b.loader.arrEnemy[2]->GetComponent<Enemy>()->typeItem, TypeItem::Trung);
+             EXPECT_EQ(b.Flap(4), 0.5f) << "a field after the bad ones is still read";
+         }},
+        {"collider beyond float range",
+         "enemies.json",
+         R"({"kinds": {"Enemy1": {"collider": [1e300, 1]}}})",
+         {"kinds.Enemy1.collider: expected [x, y] or [x, y, z] of numbers within float range, got "
+          "[1e+300,1]"},
+         [](const Built& b) {
+             EXPECT_EQ(b.Collider(0), (engine::Vec2{0.5f, 0.45f}));
+         }},
+        {"collider far too big, flap kept",
+         "enemies.json",
+         R"({"kinds": {"Enemy1": {"collider": [0.5, 40], "flap": 0.3}}})",
+         {"kinds.Enemy1.collider: must be 0.01..10 each, got [0.5, 40]"},
+         [](const Built& b) {
+             EXPECT_EQ(b.Collider(0), (engine::Vec2{0.5f, 0.45f}));
+             EXPECT_EQ(b.Flap(0), 0.3f);
+         }},
+        {"a number no double holds",
+         "enemies.json",
+         R"({"kinds": {"Enemy1": {"collider": [1e400, 1]}}})",
+         {"templates/enemies.json: kinds.Enemy1.collider[0]: number '1e400' is too large"},
+         [](const Built& b) {
+             EXPECT_EQ(b.Collider(0), (engine::Vec2{0.5f, 0.45f}));
+         }},
+        {"top level is a list",
+         "enemies.json",
+         R"([{"kinds": {}}])",
+         {"templates/enemies.json: the top level is a list [...], not an object {...}; for every value of "
+          "the "
+          "file; the built-in value is used"},
+         [](const Built& b) { EXPECT_NE(b.loader.arrEnemy[20], nullptr); }},
+        {"a wing picture that does not exist",
+         "enemies.json",
+         R"({"kinds": {"Enemy2": {"frames": ["sprites/game/enemy2_a", "sprites/game/nope_b"]}}})",
+         {"templates/enemies.json: kinds.Enemy2.frames[1]: no picture \"sprites/game/nope_b\""},
+         [](const Built& b) {
+             EXPECT_EQ(b.loader.arrEnemy[1]->child(0).GetComponent<FlapAnimator>()->frameB->logicalPath(),
+                       "sprites/game/enemy2_b");
+         }},
+        {"a pickup picture that does not exist",
+         "pickups.json",
+         R"({"goGold": {"sprite": "sprites/game/missing", "size": [0.5, 0.5]}, "goSilver": {"size": [1e9, 1]}})",
+         {"templates/pickups.json: goGold.sprite: no picture \"sprites/game/missing\"",
+          "templates/pickups.json: goSilver.size: must be 0.01..5 each, got [1e+09, 1]"},
+         [](const Built& b) {
+             EXPECT_EQ(b.director.goGold->node().GetComponent<engine::Collider2D>()->size,
+                       (engine::Vec2{0.5f, 0.5f}));
+         }},
+        {"a burst of a million sparks",
+         "effects.json",
+         R"({"enemyDie": {"sparks": {"count": 1000000}, "flash": {"duration": -1}}})",
+         {"templates/effects.json: enemyDie.flash.duration: must be 0.01..10, got -1",
+          "templates/effects.json: enemyDie.sparks.count: must be 0..500, got 1000000"},
+         [](const Built&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path root =
+            fs::temp_directory_path() / ("starflock_enemies_templates_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "templates");
+        std::ofstream(root / "templates" / c.file) << c.text;
+        engine::FrameLoop::ResetServices();
+        engine::Log::SetStderr(false);
+        ResetGameStatics();
+        engine::Assets::SetRoots({root, STARFLOCK_ASSETS_DIR, STARFLOCK_GENERATED_DIR});
+        std::vector<std::string> errors;
+        const int id = engine::Log::Subscribe([&](const engine::LogEntry& e) {
+            if (e.type == engine::LogType::Error) errors.push_back(e.condition);
+        });
+        {
+            engine::Scene scene;
+            scene.BeginBuild();
+            GameSceneContext ctx{scene};
+            ctx.world = &scene.CreateRoot("World");
+            ctx.templates = &scene.CreateRoot("Templates");
+            ctx.templates->SetActive(false);
+            LoadMap& loader = ctx.world->CreateChild("LoadMap").AddComponent<LoadMap>();
+            ctx.loadMap = &loader;
+            BuildEnemies(ctx);
+            scene.EndBuild();
+            c.check(Built{loader, *scene.FindComponent<EnemyManager>()});
+        }
+        engine::Log::Unsubscribe(id);
+        ASSERT_EQ(errors.size(), c.messages.size()) << (errors.empty() ? "" : errors[0]);
+        for (size_t i = 0; i < errors.size(); ++i)
+            EXPECT_NE(errors[i].find(c.messages[i]), std::string::npos) << errors[i];
+        fs::remove_all(root);
+        ResetGameStatics();
+        engine::FrameLoop::ResetServices();
+        engine::Log::SetStderr(true);
     }
-    engine::Log::Unsubscribe(id);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("enemies.json"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find("kinds.Enemy3.typeItem"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find("Egg"), std::string::npos) << errors[0];
-    fs::remove_all(root);
-    ResetGameStatics();
-    engine::FrameLoop::ResetServices();
-    engine::Log::SetStderr(true);
 }
 
 }  // namespace
