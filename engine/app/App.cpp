@@ -220,6 +220,7 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
     roots.insert(roots.end(), config.extraAssetRoots.begin(), config.extraAssetRoots.end());
     Assets::SetRoots(roots);
     Platform::SetEditor(opt.editor);
+    Platform::SetDevelopmentBuild(opt.dev);
     Platform::SetHeadless(backend.headless());
 
     if (backend.headless()) {

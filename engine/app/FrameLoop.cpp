@@ -9,6 +9,7 @@
 #include "engine/flow/Timers.h"
 #include "engine/flow/Tween.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/ui/Modal.h"
 
 namespace engine {
 namespace {
@@ -93,7 +94,8 @@ void FrameLoop::RunFrame(float unscaledDelta) {
     if (scene) scene->RunFramePass();
     Timers::Update();
     Sequencer::Update();
-    Tweens::Update(Time::DeltaTime(), Time::UnscaledDeltaTime());
+    // Under a modal overlay the tweens on real time stand still with the rest of the game.
+    Tweens::Update(Time::DeltaTime(), Time::Frozen() ? 0.0f : Time::UnscaledDeltaTime());
     if (scene) scene->RunLatePass();
     FrameEvents::Dispatch();
     for (auto* s : systems)
@@ -116,6 +118,7 @@ void FrameLoop::ResetServices() {
     Tweens::Reset();
     FrameEvents::Reset();
     Physics2D::Reset();
+    Modal::Reset();
     Time::Reset();
     L().accumulator = 0;
 }

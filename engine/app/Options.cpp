@@ -129,13 +129,16 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
             if (std::string why = Apply(r.options, *opt, value); !why.empty()) fail(std::move(why));
             continue;
         }
-        bool flag = name == "--headless" || name == "--editor" || name == "--help" || name == "-h";
+        bool flag =
+            name == "--headless" || name == "--editor" || name == "--dev" || name == "--help" || name == "-h";
         if (flag && hasInline) {
             fail(std::string(name) + " takes no value");
         } else if (name == "--headless") {
             r.options.headless = true;
         } else if (name == "--editor") {
             r.options.editor = true;
+        } else if (name == "--dev") {
+            r.options.dev = true;
         } else if (name == "--help" || name == "-h") {
             r.options.help = true;
         } else if (a.starts_with("-")) {
@@ -156,6 +159,7 @@ std::vector<std::string> GameShapingArgs(const Options& o) {
     std::vector<std::string> args;
     if (o.level) args.push_back("--level=" + std::to_string(*o.level));
     if (o.editor) args.push_back("--editor");
+    if (o.dev) args.push_back("--dev");
     return args;
 }
 
@@ -172,7 +176,7 @@ std::string UsageText(const UsageInfo& info) {
     std::string u;
     u +=
         "Usage: " + info.program + " [--headless] [--seed N] [--prefs FILE] [--assets DIR] [--script FILE]\n";
-    u += pad + "[--seconds S] [--screenshot FILE] [--dump FILE] [--level N] [--editor]\n";
+    u += pad + "[--seconds S] [--screenshot FILE] [--dump FILE] [--level N] [--editor] [--dev]\n";
     u += pad + "[--record FILE] [--replay FILE]\n";
     u += "\n";
     u += "Plays in a window when there is a display; otherwise (or with --headless) runs without one.\n";
@@ -190,10 +194,11 @@ std::string UsageText(const UsageInfo& info) {
     u += "  --screenshot FILE  write a PNG of the last frame at the end of the run\n";
     u += "  --dump FILE        write the game state as JSON at the end of the run\n";
     u += "  --level N          start at level N (1 or more)\n";
-    u += "  --editor           desktop editor mode: developer keys, services that answer at once\n";
+    u += "  --editor           desktop editor mode: developer keys, ads that answer at once\n";
     u += "  --record FILE      write the run's seed, options, starting preferences and input to FILE\n";
     u += "  --replay FILE      play a recorded run back (headless or in a window); it ends in the same\n";
     u += "                     state; the player's preference file is not touched\n";
+    u += "  --dev              development run: log overlay (F1), ad diagnostics in the settings panel\n";
     u += "  --help             show this text\n";
     u += "\n";
     u += "Script commands, one a line (# starts a comment):\n";

@@ -25,6 +25,7 @@ struct Options {
     std::filesystem::path record;      // write the run's input here (a replay file)
     std::filesystem::path replay;      // play a recorded run back instead of taking input
     bool editor = false;
+    bool dev = false;  // a development run: the platform's development-build query answers true
     bool help = false;
 };
 

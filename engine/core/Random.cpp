@@ -4,7 +4,7 @@ namespace engine {
 namespace {
 // xoshiro256** with splitmix64 seeding: small, fast and the same on every platform.
 struct Gen {
-    uint64_t s[4]{};
+    RandomStream stream;
     uint64_t seed = 0;
 };
 Gen& G() {
@@ -26,21 +26,20 @@ uint64_t Rotl(uint64_t x, int k) {
 struct Init {
     Init() { Random::Seed(1); }
 } init;
+
+// 24 random bits over 2^24 - 1 so that both 0 and 1 can come.
+float UnitValue(uint64_t bits) {
+    return static_cast<float>(bits >> 40) / static_cast<float>((1u << 24) - 1);
+}
 }  // namespace
 
-void Random::Seed(uint64_t seed) {
-    auto& g = G();
-    g.seed = seed;
+void RandomStream::Seed(uint64_t seed) {
     uint64_t x = seed;
-    for (auto& v : g.s) v = SplitMix(x);
+    for (auto& v : s_) v = SplitMix(x);
 }
 
-uint64_t Random::CurrentSeed() {
-    return G().seed;
-}
-
-uint64_t Random::Next() {
-    auto& s = G().s;
+uint64_t RandomStream::Next() {
+    auto& s = s_;
     const uint64_t result = Rotl(s[1] * 5, 7) * 9;
     const uint64_t t = s[1] << 17;
     s[2] ^= s[0];
@@ -50,6 +49,24 @@ uint64_t Random::Next() {
     s[2] ^= t;
     s[3] = Rotl(s[3], 45);
     return result;
+}
+
+float RandomStream::Value() {
+    return UnitValue(Next());
+}
+
+void Random::Seed(uint64_t seed) {
+    auto& g = G();
+    g.seed = seed;
+    g.stream.Seed(seed);
+}
+
+uint64_t Random::CurrentSeed() {
+    return G().seed;
+}
+
+uint64_t Random::Next() {
+    return G().stream.Next();
 }
 
 namespace {
@@ -77,8 +94,7 @@ int Random::RangeInclusive(int a, int b) {
 }
 
 float Random::Value() {
-    // 24 random bits over 2^24 - 1 so that both 0 and 1 can come.
-    return static_cast<float>(Next() >> 40) / static_cast<float>((1u << 24) - 1);
+    return UnitValue(Next());
 }
 
 float Random::Range(float a, float b) {

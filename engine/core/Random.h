@@ -4,6 +4,20 @@
 
 namespace engine {
 
+// A generator of its own, for a part of the game whose draws must not shift the game's (the ad networks draw
+// from one seeded off the game's seed, so an ad that loads or not leaves the level as it would have played).
+class RandomStream {
+  public:
+    explicit RandomStream(uint64_t seed = 1) { Seed(seed); }
+    void Seed(uint64_t seed);
+    uint64_t Next();
+    // Real number in [0, 1].
+    float Value();
+
+  private:
+    uint64_t s_[4]{};
+};
+
 class Random {
   public:
     static void Seed(uint64_t seed);

@@ -7,9 +7,10 @@ void Time::BeginFrame(float unscaledDelta) {
     if (unscaledDelta > 0.1f) unscaledDelta = 0.1f;  // a stall must not teleport everything
     ++frame_;
     unscaledDelta_ = unscaledDelta;
-    delta_ = unscaledDelta * scale_;
+    const float scale = frozen_ ? 0.0f : scale_;
+    delta_ = unscaledDelta * scale;
     smoothUnscaled_ += (unscaledDelta - smoothUnscaled_) * 0.2f;
-    smoothDelta_ = smoothUnscaled_ * scale_;
+    smoothDelta_ = smoothUnscaled_ * scale;
     time_ += delta_;
     realTime_ += unscaledDelta;
 }
@@ -20,6 +21,7 @@ void Time::Reset() {
     time_ = realTime_ = 0;
     frame_ = 0;
     scale_ = 1;
+    frozen_ = false;
 }
 
 }  // namespace engine

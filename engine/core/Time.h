@@ -17,6 +17,10 @@ class Time {
     static float TimeScale() { return scale_; }
     static void SetTimeScale(float s) { scale_ = s < 0 ? 0 : s; }
     static float FixedDeltaTime() { return kPhysicsStep; }
+    // While frozen (a modal overlay covers the game) scaled time stands still whatever the time scale says,
+    // so the game's own writes of the scale keep their meaning once the overlay has gone.
+    static bool Frozen() { return frozen_; }
+    static void SetFrozen(bool on) { frozen_ = on; }
 
     // Called by the frame loop only.
     static void BeginFrame(float unscaledDelta);
@@ -27,6 +31,7 @@ class Time {
     static inline double time_ = 0, realTime_ = 0;
     static inline int64_t frame_ = 0;
     static inline float scale_ = 1;
+    static inline bool frozen_ = false;
 };
 
 }  // namespace engine

@@ -29,6 +29,7 @@ struct InputState {
     std::array<KeyState, static_cast<size_t>(Key::Count)> keys{};
     std::function<void(const InputEvent&)> observer;
     bool liveBlocked = false;
+    bool blocked = false;  // a modal overlay covers the game
 };
 
 InputState& St() {
@@ -144,27 +145,42 @@ void Input::EndFrame() {
     Settle();
 }
 
-int Input::TouchCount() {
+int Input::PointerTouchCount() {
     return static_cast<int>(St().touches.size());
 }
 
-const Touch& Input::GetTouch(int i) {
+const Touch& Input::PointerTouch(int i) {
     static const Touch none{};
     auto& t = St().touches;
     return i >= 0 && i < static_cast<int>(t.size()) ? t[static_cast<size_t>(i)] : none;
 }
 
+int Input::TouchCount() {
+    return St().blocked ? 0 : PointerTouchCount();
+}
+
+const Touch& Input::GetTouch(int i) {
+    return PointerTouch(St().blocked ? -1 : i);
+}
+
 bool Input::KeyPressed(Key k) {
     auto* s = FindKey(k);
-    return s && s->pressed;
+    return s && !St().blocked && s->pressed;
 }
 bool Input::KeyHeld(Key k) {
     auto* s = FindKey(k);
-    return s && s->held;
+    return s && !St().blocked && s->held;
 }
 bool Input::KeyReleased(Key k) {
     auto* s = FindKey(k);
-    return s && s->released;
+    return s && !St().blocked && s->released;
+}
+
+void Input::SetBlocked(bool on) {
+    St().blocked = on;
+}
+bool Input::Blocked() {
+    return St().blocked;
 }
 
 void Input::FeedTouchDown(int id, Vec2 screen) {
@@ -249,7 +265,7 @@ Key KeyFromName(std::string_view name) {
     static constexpr Named kNames[] = {
         {"UP", Key::Up},        {"DOWN", Key::Down},     {"LEFT", Key::Left},           {"RIGHT", Key::Right},
         {"SPACE", Key::Space},  {"ESCAPE", Key::Escape}, {"ESC", Key::Escape},          {"ENTER", Key::Enter},
-        {"RETURN", Key::Enter}, {"TAB", Key::Tab},       {"BACKSPACE", Key::Backspace},
+        {"RETURN", Key::Enter}, {"TAB", Key::Tab},       {"BACKSPACE", Key::Backspace}, {"F1", Key::F1},
     };
     for (auto& k : kNames)
         if (k.name == n) return k.key;
@@ -281,6 +297,8 @@ Key KeyFromSdlKeycode(int32_t sym) {
             return Key::Backspace;
         case SDLK_TAB:
             return Key::Tab;
+        case SDLK_F1:
+            return Key::F1;
         default:
             return Key::Unknown;
     }

@@ -69,6 +69,7 @@ enum class Key : int {
     Enter,
     Backspace,
     Tab,
+    F1,
     Count
 };
 Key KeyFromName(std::string_view name);  // "C", "UP", "1", "SPACE", ... (case-insensitive)
@@ -91,6 +92,14 @@ class Input {
     static bool KeyPressed(Key k);  // went down this frame
     static bool KeyHeld(Key k);
     static bool KeyReleased(Key k);
+
+    // While blocked (a modal overlay covers the game) the queries above see no finger and no key; the input
+    // system still routes the pointer, which then reaches only the overlay's UI.
+    static void SetBlocked(bool on);
+    static bool Blocked();
+    // This frame's touches whether blocked or not (the input system's own routing).
+    static int PointerTouchCount();
+    static const Touch& PointerTouch(int i);
 
     // Feeding, from a backend or the scenario driver. Events take effect at the next frame's start, in the
     // order fed; a finger or key shows at most one change a frame, so a press and a release fed between two

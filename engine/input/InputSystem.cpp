@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/Ui.h"
 
 namespace engine {
@@ -35,8 +36,8 @@ void EachComponent(Node& n, Fn fn) {
 }
 
 const Touch* FindById(int id) {
-    for (int i = 0; i < Input::TouchCount(); ++i)
-        if (Input::GetTouch(i).id == id) return &Input::GetTouch(i);
+    for (int i = 0; i < Input::PointerTouchCount(); ++i)
+        if (Input::PointerTouch(i).id == id) return &Input::PointerTouch(i);
     return nullptr;
 }
 
@@ -55,8 +56,8 @@ void InputSystem::BeforeFramePass() {
     if (!t) {
         pointerId_ = -1;
         pressedNode_ = pressedBody_ = nullptr;
-        for (int i = 0; i < Input::TouchCount() && !t; ++i)
-            if (Input::GetTouch(i).phase == TouchPhase::Began) t = &Input::GetTouch(i);
+        for (int i = 0; i < Input::PointerTouchCount() && !t; ++i)
+            if (Input::PointerTouch(i).phase == TouchPhase::Began) t = &Input::PointerTouch(i);
         if (!t) return;
         pointerId_ = t->id;
     }
@@ -71,6 +72,7 @@ void InputSystem::BeforeFramePass() {
         case TouchPhase::Began: {
             UiRouter::PointerDown(world, touch.position);
             pressedNode_ = pressedBody_ = nullptr;
+            if (Modal::IsOpen()) break;  // the world lies under the overlay
             if (Collider2D* c = Physics2D::OverlapPoint(world)) {
                 Node& own = c->node();
                 Node& body = c->BodyNode();

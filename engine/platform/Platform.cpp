@@ -19,6 +19,7 @@ namespace {
 
 struct PlatformState {
     bool editor = false;
+    bool development = false;
     bool headless = false;
     std::string packageId = "com.starflock.game";
     std::string lastURL;
@@ -93,11 +94,10 @@ bool Platform::IsMobile() {
 }
 
 bool Platform::IsDevelopmentBuild() {
-#ifdef NDEBUG
-    return false;
-#else
-    return true;
-#endif
+    return P().development;
+}
+void Platform::SetDevelopmentBuild(bool on) {
+    P().development = on;
 }
 
 bool Platform::IsHeadless() {

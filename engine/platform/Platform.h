@@ -9,8 +9,9 @@ class Platform {
   public:
     static bool IsEditor();  // the desktop editor mode (--editor)
     static void SetEditor(bool on);
-    static bool IsMobile();  // false on the desktop
-    static bool IsDevelopmentBuild();
+    static bool IsMobile();            // false on the desktop
+    static bool IsDevelopmentBuild();  // a development run (--dev)
+    static void SetDevelopmentBuild(bool on);
     static bool IsHeadless();
     static void SetHeadless(bool on);
     static std::string PackageId();  // the app's package identifier (a setting)

@@ -150,7 +150,7 @@ class UiRouter {
     static void PointerDown(Vec2 worldPoint, Vec2 screen);
     static void PointerMove(Vec2 worldPoint, Vec2 screen);
     static void PointerUp(Vec2 worldPoint, Vec2 screen);
-    // Every active button in tree order (the scenario driver lists them).
+    // Every active button in tree order (the scenario driver lists them); under a modal overlay, its own.
     static void ActiveButtons(std::vector<UiButton*>& out);
     // True while a press is held (a button, a scroll drag or any element).
     static bool PointerHeld();

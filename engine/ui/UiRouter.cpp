@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/core/Scene.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/Ui.h"
 
 namespace engine {
@@ -124,6 +125,8 @@ void CollectButtons(Node& n, std::vector<UiButton*>& out) {
 Node* UiRouter::Pick(Vec2 worldPoint) {
     Scene* scene = Scene::Current();
     if (!scene) return nullptr;
+    // Under a modal overlay only the overlay can be hit.
+    if (Node* modal = Modal::Root()) return Alive(modal) ? PickIn(*modal, worldPoint) : nullptr;
     std::vector<Node*> canvases;
     for (auto& r : scene->roots()) CollectCanvases(*r, canvases);
     std::stable_sort(canvases.begin(), canvases.end(), [](Node* a, Node* b) {
@@ -202,6 +205,11 @@ void UiRouter::PointerUp(Vec2 worldPoint, Vec2 screen) {
 void UiRouter::ActiveButtons(std::vector<UiButton*>& out) {
     Scene* scene = Scene::Current();
     if (!scene) return;
+    // Under a modal overlay only its buttons can be pressed.
+    if (Node* modal = Modal::Root()) {
+        if (Alive(modal)) CollectButtons(*modal, out);
+        return;
+    }
     for (auto& r : scene->roots()) CollectButtons(*r, out);
 }
 

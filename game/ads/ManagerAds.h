@@ -1,13 +1,19 @@
 #pragma once
-// The gateway to advertising and to the app store. Until the ad networks are wired in, it answers as the
-// desktop editor does: an interstitial request calls back at once, a rewarded video reports a reward at once,
-// and the banner shows nothing. The store links open through the platform's URL opener.
+// The one gateway to advertising and to the app store. It drives two ad networks: the primary one (banner,
+// interstitial, rewarded video) and the secondary one, whose video placements stand in when the primary has
+// nothing loaded. It honours the ad-free flag, reloads every ad after use, retries failed rewarded-video
+// loads a bounded number of times, and answers its callers one frame after the network's report. In the
+// desktop editor (--editor) interstitials answer at once and every rewarded video pays at once.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Node.h"
+#include "game/ads/AdNetwork.h"
 
 namespace game {
+
+class AdOverlay;
 
 class ManagerAds : public engine::Behaviour<ManagerAds> {
   public:
@@ -23,11 +29,21 @@ class ManagerAds : public engine::Behaviour<ManagerAds> {
     static constexpr const char* REMOVE_ADS = "RemoveAds";
 
     bool triggerCompleteMethod = false;
+    std::shared_ptr<BannerAd> bannerView;
+    std::shared_ptr<InterstitialAd> interstitial;
+    RewardedVideoAd* rewardBasedVideo = nullptr;
     std::function<void(bool)> OnCompleteMethod;
     std::function<void()> OnInterstitialClosed;
     bool bannerLoaded = false;
     int maxRetryCount = 10;
     int currentRetryRewardedVideo = 0;
+
+    // The networks, the analytics logger and the overlay the test networks draw on; wired with the scene.
+    // Without a network there is simply never an ad of it.
+    std::shared_ptr<PrimaryAdNetwork> primary;
+    std::shared_ptr<SecondaryAdNetwork> secondary;
+    std::shared_ptr<AnalyticsLogger> analytics;
+    AdOverlay* overlay = nullptr;
 
     bool CanShowAds() const;
     void RemoveAds();
@@ -41,9 +57,37 @@ class ManagerAds : public engine::Behaviour<ManagerAds> {
     void ShareApp();
     void LogEvent(const std::string& name);
 
+    // What the player sees: "none", "banner", "interstitial" or "rewarded" (a full-screen ad wins).
+    std::string Showing() const;
+    bool BannerShown() const;
+    bool InterstitialLoaded() const;
+
+    void OnCloned(const engine::CloneMap& m) override;
+
   protected:
     void OnCreate() override;
+    void OnFirstFrame() override;
     void OnDestroy() override;
+
+  private:
+    void RequestBanner();
+    void BannerLoadSucces();
+    void BannerLoadFailed();
+    void RequestInterstitial();
+    void HandleInterstitialClosed();
+    void HandleShowFullResult(ShowResult result);
+    void RequestRewardBasedVideo();
+    void RewardBasedVideo_OnAdLoaded();
+    void HandleRewardBasedVideoFailedToLoad();
+    void HandleRewardBasedVideoRewarded();
+    void HandleRewardBasedVideoClosed();
+    void HandleShowResult(ShowResult result);
+    void InterstitialCompletion();
+    void RewardedCompletion(bool rewarded);
+    engine::Sequence InterstitialCompletionAfterAFrame();
+    engine::Sequence RewardedCompletionAfterAFrame(bool rewarded);
+    // An ad event for the analytics log and, in development runs, the engine log.
+    void AdEvent(const std::string& name);
 };
 
 }  // namespace game

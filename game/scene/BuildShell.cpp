@@ -1,11 +1,10 @@
 // The shell's part of the scene: camera, world and canvas roots, the game shell with its designer references,
-// the sound manager with its clips, the advertising manager, and the four screen panels.
+// the sound manager with its clips, the advertising manager (BuildAds.cpp), and the four screen panels.
 #include <string>
 
 #include "engine/audio/Audio.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Ui.h"
-#include "game/ads/ManagerAds.h"
 #include "game/core/GameConfig.h"
 #include "game/core/GameManager.h"
 #include "game/core/Layers.h"
@@ -76,7 +75,7 @@ void BuildShell(GameSceneContext& ctx) {
     sm.clipEnemySpaceDie = Clip("enemy_space_die");
     ctx.soundManager = &sm;
 
-    s.CreateRoot("ManagerAds").AddComponent<ManagerAds>();
+    BuildAds(ctx);
 
     auto& gm = s.CreateRoot("GameManager").AddComponent<GameManager>();
     gm.homeManager = ctx.home;

@@ -5,6 +5,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/extras/ShotPattern.h"
+#include "game/ads/ManagerAds.h"
 #include "game/bosses/BossCore.h"
 #include "game/core/GameManager.h"
 #include "game/core/SoundManager.h"
@@ -111,6 +112,18 @@ void DumpSession(nlohmann::json& out) {
     ls["tip"] = lm && lm->txtTips ? lm->txtTips->text : std::string();
 }
 
+void DumpAds(nlohmann::json& out) {
+    const ManagerAds* ads = ManagerAds::Ins;
+    auto& a = out["ads"];
+    a["bannerShown"] = ads && ads->BannerShown();
+    a["bannerLoaded"] = ads && ads->bannerLoaded;
+    a["interstitialLoaded"] = ads && ads->InterstitialLoaded();
+    a["rewardedLoaded"] = ads && ads->IsRewardVideoAvailable();
+    a["showing"] = ads ? ads->Showing() : std::string("none");
+    a["retries"] = ads ? ads->currentRetryRewardedVideo : 0;
+    a["removeAds"] = ads && !ads->CanShowAds();
+}
+
 }  // namespace
 
 void DumpGameState(nlohmann::json& out) {
@@ -120,6 +133,7 @@ void DumpGameState(nlohmann::json& out) {
     out["level"] = gm ? gm->level : 0;
     out["endless"] = gm ? gm->isEndless : false;
     DumpSession(out);
+    DumpAds(out);
     auto& audio = out["audio"];
     audio["listenerVolume"] = engine::Audio::ListenerVolume();
     auto* sm = SoundManager::Instance;

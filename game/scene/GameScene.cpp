@@ -1,5 +1,6 @@
 #include "game/scene/GameScene.h"
 
+#include "engine/platform/Platform.h"
 #include "game/core/GameManager.h"
 
 namespace game {
@@ -15,6 +16,7 @@ void RegisterScenes() {
         BuildEnemies(ctx);
         BuildPlayer(ctx);
         BuildBosses(ctx);
+        if (engine::Platform::IsDevelopmentBuild()) BuildDevTools(ctx);
     });
 }
 

@@ -55,6 +55,8 @@ void BuildWorld(GameSceneContext& ctx);     // level loader, formation root, bac
 void BuildEnemies(GameSceneContext& ctx);   // enemy director, enemy and pickup templates, effects
 void BuildPlayer(GameSceneContext& ctx);    // the ship, its weapons, projectiles and the bomb
 void BuildBosses(GameSceneContext& ctx);    // the seven boss templates and their projectile pools
+void BuildAds(GameSceneContext& ctx);       // the ad manager, the test ad networks and their overlay
+void BuildDevTools(GameSceneContext& ctx);  // development runs: ad diagnostics, the log overlay
 
 // What the level loader of a freshly built scene "Game" can spawn, read with the given asset roots. Builds
 // and takes down a whole scene with the engine's services: for tools, not for a running game.

@@ -23,17 +23,15 @@ class PlatformTest : public test::EngineFixture {
     test::LogCapture log;
 };
 
-TEST_F(PlatformTest, SettingsStartAsADesktopDevelopmentBuild) {
+TEST_F(PlatformTest, SettingsStartAsADesktopRunThatIsNotADevelopmentRun) {
     EXPECT_FALSE(Platform::IsEditor());
     EXPECT_FALSE(Platform::IsMobile());
     EXPECT_FALSE(Platform::IsHeadless());
     EXPECT_EQ(Platform::PackageId(), "com.starflock.game");
-#ifdef NDEBUG
     EXPECT_FALSE(Platform::IsDevelopmentBuild());
-#else
-    EXPECT_TRUE(Platform::IsDevelopmentBuild());
-#endif
     Platform::SetEditor(true);
+    Platform::SetDevelopmentBuild(true);
+    EXPECT_TRUE(Platform::IsDevelopmentBuild());
     Platform::SetPackageId("com.example.other");
     EXPECT_TRUE(Platform::IsEditor());
     EXPECT_EQ(Platform::PackageId(), "com.example.other");

@@ -28,6 +28,9 @@ class SessionFixture : public GameFixture {
 
     void SetUp() override {
         GameFixture::SetUp();
+        // Ads answer at once, as in the desktop editor: these tests are about the game; the ad paths have
+        // theirs.
+        engine::Platform::SetEditor(true);
         BeforeBuild();
         BuildGame();
         // The scene's own ship when the composition root builds one, else a bare one of our own.

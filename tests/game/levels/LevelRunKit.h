@@ -115,6 +115,9 @@ class LevelRun : public GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
+        // Ads answer at once, as in the desktop editor: these tests are about the game; the ad paths have
+        // theirs.
+        engine::Platform::SetEditor(true);
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
         for (char& c : name)

@@ -41,6 +41,9 @@ class PlayerFixture : public GameFixture {
 
     void SetUp() override {
         GameFixture::SetUp();
+        // Ads answer at once, as in the desktop editor: these tests are about the game; the ad paths have
+        // theirs.
+        engine::Platform::SetEditor(true);
         engine::Prefs::SetInt("power", 1);  // valuePower[1] = 1: damage arguments as they stand
         BuildGame();
         Frames(1);
