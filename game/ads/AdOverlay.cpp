@@ -126,6 +126,8 @@ void AdOverlay::Refresh() {
             (line.empty() ? "" : "   ") + std::string("Close in ") + WholeSeconds(ad_.closeAfter - elapsed_);
     else if (ad_.duration > 0 && !ended_ && ad_.rewarded)
         line += "   (closing now: no reward)";
+    else if (ad_.duration <= 0)
+        line = "You can close the ad";
     cardCountdown->SetText(line);
 }
 

@@ -112,6 +112,16 @@ void DumpSession(nlohmann::json& out) {
     ls["tip"] = lm && lm->txtTips ? lm->txtTips->text : std::string();
 }
 
+// What the level-complete panel pays: the coins earned, the number on its label, and whether x2 is on offer.
+void DumpComplete(nlohmann::json& out) {
+    const GamePlayManager* gpm = GamePlayManager::Instance;
+    const PanelComplete* complete = gpm ? gpm->panelComplete : nullptr;
+    auto& c = out["complete"];
+    c["coin"] = complete ? complete->coin : 0;
+    c["coinText"] = complete && complete->txtCoin ? complete->txtCoin->text : std::string();
+    c["x2"] = complete && complete->btnX2 && complete->btnX2->node().activeInHierarchy();
+}
+
 void DumpAds(nlohmann::json& out) {
     const ManagerAds* ads = ManagerAds::Ins;
     auto& a = out["ads"];
@@ -133,6 +143,7 @@ void DumpGameState(nlohmann::json& out) {
     out["level"] = gm ? gm->level : 0;
     out["endless"] = gm ? gm->isEndless : false;
     DumpSession(out);
+    DumpComplete(out);
     DumpAds(out);
     auto& audio = out["audio"];
     audio["listenerVolume"] = engine::Audio::ListenerVolume();
