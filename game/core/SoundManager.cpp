@@ -83,6 +83,18 @@ void SoundManager::PlaySoundEnemy(int id) {
             channel->clip = clipEnemySpaceDie;
             Extensions::PlayAudio(*channel, 0.25f);
             break;
+        case kMissileLaunch:
+            channel->clip = clipMissileLaunch;
+            Extensions::PlayAudio(*channel, 0.2f);
+            break;
+        case kMeteorBreak:
+            channel->clip = clipMeteorBreak;
+            Extensions::PlayAudio(*channel, 0.25f);
+            break;
+        case kBarrierHit:
+            channel->clip = clipBarrierHit;
+            Extensions::PlayAudio(*channel, 0.12f);
+            break;
         default:
             channel->clip = nullptr;
             break;

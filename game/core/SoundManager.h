@@ -25,6 +25,14 @@ class SoundManager : public engine::Behaviour<SoundManager> {
     engine::AudioClipRef clipPlayerDie;      // ship sound 0
     engine::AudioClipRef clipBonusBullet;    // ship sound 1
     engine::AudioClipRef clipEnemySpaceDie;  // enemy sound 2
+    engine::AudioClipRef clipMissileLaunch;  // enemy sound 4
+    engine::AudioClipRef clipMeteorBreak;    // enemy sound 5
+    engine::AudioClipRef clipBarrierHit;     // enemy sound 6
+
+    // Enemy sound ids beyond the first three (3 has no clip).
+    static constexpr int kMissileLaunch = 4;
+    static constexpr int kMeteorBreak = 5;
+    static constexpr int kBarrierHit = 6;
 
     static inline SoundManager* Instance = nullptr;
     std::vector<engine::AudioChannel*> SoundEnemies;

@@ -61,6 +61,8 @@ enum class TypeEnemy : int32_t {
     Enemy16 = 18,
     Enemy17 = 19,
     Enemy18 = 20,
+    ThanhChan = 21,   // the barrier: takes hits, drops nothing
+    EnemySpace = 22,  // the space ship, spawned from a wave's SpaceShips list only
 };
 
 // A level without a boss stores -1 where a boss index is kept.

@@ -88,7 +88,9 @@ Enemy* AddEnemyKind(engine::Node& node, TypeEnemy type) {
         case TypeEnemy::ThienThach1:
         case TypeEnemy::ThienThach2:
         case TypeEnemy::ThienThach3:
-            return nullptr;
+        case TypeEnemy::ThanhChan:
+        case TypeEnemy::EnemySpace:
+            return nullptr;  // meteors, the barrier and the space ship have templates of their own shape
     }
     return nullptr;
 }

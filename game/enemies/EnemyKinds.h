@@ -12,7 +12,8 @@ namespace game {
 std::span<const TypeEnemy> EnemyKinds();
 // 1 ... 18 for an enemy kind; nothing for the meteor values.
 std::optional<int> EnemyKindNumber(TypeEnemy type);
-// Adds the component class of the kind (Enemy1 ... Enemy18) to the node; nullptr for a meteor value.
+// Adds the component class of the kind (Enemy1 ... Enemy18) to the node; nullptr for a meteor value, the
+// barrier and the space ship.
 Enemy* AddEnemyKind(engine::Node& node, TypeEnemy type);
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/render/SpriteView.h"
 #include "game/core/Extensions.h"
 #include "game/core/Messages.h"
+#include "game/core/SoundManager.h"
 #include "game/enemies/Enemy.h"
 #include "game/levels/LoadMap.h"
 #include "game/player/Item.h"
@@ -168,6 +169,7 @@ void EnemyManager::InstanceBullet12(Vec3 pos) {
         }
     }
     missile->Init(pos);
+    if (SoundManager::Instance) SoundManager::Instance->PlaySoundEnemy(SoundManager::kMissileLaunch);
 }
 
 Item* EnemyManager::InstanceBulletBoss1(Vec3 posInit) {
@@ -185,17 +187,19 @@ Item* EnemyManager::InstanceBulletBoss1(Vec3 posInit) {
     return &egg;
 }
 
+// A hidden shot of the same template is taken again: a ship fires every few seconds for as long as it lives,
+// and fresh copies would pile up under the director for the whole session.
 Item* EnemyManager::InitBullet(const Node& tmpl) {
-    Node& made = Node::Instantiate(tmpl, &node());
-    return made.GetComponent<Item>();
+    return Extensions::InstanceNode(node(), tmpl).GetComponent<Item>();
 }
 
-Enemy* EnemyManager::InitEnemy() {
-    if (!loadMap || loadMap->arrEnemy.empty() || !loadMap->arrEnemy[0]) {
+Enemy* EnemyManager::InitEnemy(const Node* from) {
+    if (!loadMap) return nullptr;
+    if (!from && (loadMap->arrEnemy.empty() || !loadMap->arrEnemy[0])) {
         ReportOnce(-3, "the loader has no first enemy template");
         return nullptr;
     }
-    const Node& tmpl = *loadMap->arrEnemy[0];
+    const Node& tmpl = from ? *from : *loadMap->arrEnemy[0];
     Node& made = Node::Instantiate(tmpl, &loadMap->node());
     made.SetName(tmpl.name());
     Enemy* enemy = made.GetComponent<Enemy>();
@@ -213,6 +217,16 @@ int EnemyManager::CountActiveEnemies() const {
     std::vector<Enemy*> active;
     root->GetComponentsInChildren(active);
     return static_cast<int>(active.size());
+}
+
+int EnemyManager::CountFlyingMissiles() const {
+    if (!trnBullet12) return 0;
+    int n = 0;
+    for (int i = 0; i < trnBullet12->childCount(); ++i) {
+        const Node& ch = trnBullet12->child(i);
+        n += ch.activeInHierarchy() && ch.GetComponent<HomingMissile>() != nullptr;
+    }
+    return n;
 }
 
 int EnemyManager::CountActiveItems() const {

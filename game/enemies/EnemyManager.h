@@ -66,10 +66,11 @@ class EnemyManager : public engine::Behaviour<EnemyManager> {
     void InstanceBullet12(engine::Vec3 pos);
     // One falling egg shot of the first boss.
     Item* InstanceBulletBoss1(engine::Vec3 posInit);
-    // A new projectile instance under the director (always new).
+    // A projectile instance under the director: a hidden one of the template's name, else a new copy.
     Item* InitBullet(const engine::Node& tmpl);
-    // A new enemy of the first kind under the formation root, with 10 health.
-    Enemy* InitEnemy();
+    // A new enemy of the first kind under the formation root, with 10 health; from `tmpl` (an Enemy1 with a
+    // look of its own, like the space ship's pilot) when given.
+    Enemy* InitEnemy(const engine::Node* tmpl = nullptr);
     // Inside the play field -3.6 < x < 3.6, -6.4 < y < 6.4 (strict): only there can enemies be hit.
     static bool isEnableOnHit(engine::Vec3 pos);
 
@@ -78,6 +79,8 @@ class EnemyManager : public engine::Behaviour<EnemyManager> {
     // For the state dump and tests.
     int CountActiveEnemies() const;
     int CountActiveItems() const;
+    // Missiles in flight.
+    int CountFlyingMissiles() const;
     // Dive ticks waiting to fire (at most one).
     int PendingDiveTicks() const;
 

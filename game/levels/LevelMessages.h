@@ -6,6 +6,7 @@
 //   Enemy (grid and path waves):  SetBonusReceiver, GridInitReceiver, PathEnemy, CountsForWave
 //   Barrier and other Enemy kinds: as Enemy (they derive from it)
 //   Meteor (ThienThach):           SetBonusReceiver, MeteorInitReceiver, CountsForWave
+//   Space ship (EnemySpace):       as Enemy, and SpaceShipReceiver
 //   Boss:                          BossInitReceiver, MoveDoneReceiver; never CountsForWave
 //
 // The wave check ("is the field clear?") looks for any component implementing CountsForWave on a node that is
@@ -48,6 +49,14 @@ struct MeteorInitReceiver {
 
   protected:
     ~MeteorInitReceiver() = default;
+};
+
+// A space ship of a wave's SpaceShips list, started by the space-ship spawner after the entry's Delay.
+struct SpaceShipReceiver {
+    virtual void InitEnemy(const InfoEnemy& prInfo) = 0;
+
+  protected:
+    ~SpaceShipReceiver() = default;
 };
 
 // The boss starts its behaviour from Init (at once) and MoveDone (when it has flown down into the field).

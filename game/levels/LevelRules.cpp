@@ -7,6 +7,7 @@
 #include <set>
 
 #include "game/levels/LevelJson.h"
+#include "game/levels/LevelMessages.h"
 
 namespace game {
 
@@ -98,6 +99,26 @@ void CheckGeometry(const InfoMap& wave, int w, Problems& p) {
     }
 }
 
+// Health, cell and delay of one grid entry or space ship.
+void CheckSlot(const InfoMap& wave, const InfoEnemy& en, int w, const std::string& path, Problems& p) {
+    if (en.Health < 1 || en.Health > kMaxHealth) {
+        p.Add(w, path + ".Health",
+              "must be 1.." + std::to_string(kMaxHealth) + ", is " + std::to_string(en.Health));
+    }
+    if (en.dx < 0 || (wave.Width >= 1 && en.dx >= wave.Width)) {
+        p.Add(w, path + ".dx",
+              "column " + std::to_string(en.dx) + " is outside the grid (0.." + std::to_string(wave.Width - 1) +
+                  " for Width " + std::to_string(wave.Width) + ")");
+    }
+    if (en.dy < 0 || en.dy > kMaxRow) {
+        p.Add(w, path + ".dy",
+              "row " + std::to_string(en.dy) + " is outside the rows 0.." + std::to_string(kMaxRow));
+    }
+    if (!Within(en.Delay, 0, kMaxDelay)) {
+        p.Add(w, path + ".Delay", "must be 0.." + Num(kMaxDelay) + " seconds, is " + Num(en.Delay));
+    }
+}
+
 void CheckEnemies(const InfoMap& wave, int w, bool meteor, const LevelTemplates& t, Problems& p) {
     const std::vector<bool>& table = meteor ? t.meteor : t.enemy;
     std::set<int> reportedKinds;
@@ -108,29 +129,33 @@ void CheckEnemies(const InfoMap& wave, int w, bool meteor, const LevelTemplates&
             const std::string path = leveljson::ItemPath(leveljson::ItemPath("Grid", g) + ".listEnemy", e);
             const int type = static_cast<int>(en.Type);
             if (!LevelTemplates::Has(table, type) && reportedKinds.insert(type).second) {
+                const bool ship = !meteor && LevelTemplates::Has(t.spaceShip, type);
                 p.Add(w, path + ".Type",
                       std::to_string(type) + " has no " + (meteor ? "meteor" : "enemy") + " template; " +
                           (meteor ? "a meteor wave (idThienThach " + std::to_string(wave.idThienThach) +
                                         ", -1 marks other waves) takes "
                                   : std::string("grid and path waves take ")) +
-                          LevelTemplates::Values(table));
+                          LevelTemplates::Values(table) + (ship ? " (space ships go in SpaceShips)" : ""));
             }
-            if (en.Health < 1 || en.Health > kMaxHealth) {
-                p.Add(w, path + ".Health",
-                      "must be 1.." + std::to_string(kMaxHealth) + ", is " + std::to_string(en.Health));
-            }
-            if (en.dx < 0 || (wave.Width >= 1 && en.dx >= wave.Width)) {
-                p.Add(w, path + ".dx",
-                      "column " + std::to_string(en.dx) + " is outside the grid (0.." +
-                          std::to_string(wave.Width - 1) + " for Width " + std::to_string(wave.Width) + ")");
-            }
-            if (en.dy < 0 || en.dy > kMaxRow) {
-                p.Add(w, path + ".dy",
-                      "row " + std::to_string(en.dy) + " is outside the rows 0.." + std::to_string(kMaxRow));
-            }
-            if (!Within(en.Delay, 0, kMaxDelay)) {
-                p.Add(w, path + ".Delay", "must be 0.." + Num(kMaxDelay) + " seconds, is " + Num(en.Delay));
-            }
+            CheckSlot(wave, en, w, path, p);
+        }
+    }
+}
+
+void CheckSpaceShips(const InfoMap& wave, int w, const LevelTemplates& t, Problems& p) {
+    for (std::size_t i = 0; i < wave.SpaceShips.size(); ++i) {
+        const InfoEnemy& en = wave.SpaceShips[i];
+        const std::string path = leveljson::ItemPath("SpaceShips", i);
+        const int type = static_cast<int>(en.Type);
+        if (!LevelTemplates::Has(t.spaceShip, type)) {
+            p.Add(w, path + ".Type",
+                  std::to_string(type) + " has no space-ship template; space ships are kind " +
+                      LevelTemplates::Values(t.spaceShip));
+        }
+        CheckSlot(wave, en, w, path, p);
+        if (en.Arrow != 1 && en.Arrow != -1) {
+            p.Add(w, path + ".Arrow",
+                  std::to_string(en.Arrow) + " is not a side (1 slides in from the right, -1 from the left)");
         }
     }
 }
@@ -145,7 +170,13 @@ LevelTemplates LevelTemplates::Of(const std::vector<engine::Node*>& arrEnemy,
         for (std::size_t i = 0; i < list.size(); ++i) out[i] = list[i] != nullptr;
         return out;
     };
-    return {present(arrEnemy), present(arrThienThach), present(arrBoss)};
+    // Space ships come from the enemy list but only through a wave's SpaceShips.
+    std::vector<bool> ships(arrEnemy.size()), enemies = present(arrEnemy);
+    for (std::size_t i = 0; i < arrEnemy.size(); ++i) {
+        ships[i] = arrEnemy[i] && arrEnemy[i]->GetComponent<SpaceShipReceiver>() != nullptr;
+        if (ships[i]) enemies[i] = false;
+    }
+    return {enemies, present(arrThienThach), present(arrBoss), ships};
 }
 
 std::string LevelTemplates::Values(const std::vector<bool>& table) {
@@ -225,11 +256,19 @@ std::vector<LevelProblem> CheckLevelRules(const MapData& map, const LevelTemplat
                 }
             }
         }
+        if (meteor && !IsMeteorSide(wave.idThienThach)) {
+            p.Add(w, "idThienThach",
+                  std::to_string(wave.idThienThach) +
+                      " is not a meteor entry side (1 straight down, 2 from the right, 3 from the left; -1 for "
+                      "a wave without meteors)");
+        }
+        CheckSpaceShips(wave, w, templates, p);
         if (!wave.Grid) {
             p.Add(w, "Grid", "missing; every wave but the boss wave needs its enemies");
             continue;
         }
-        const std::size_t count = EnemyCount(wave);
+        // A wave of space ships alone is a wave too.
+        const std::size_t count = EnemyCount(wave) + wave.SpaceShips.size();
         if (count == 0) {
             p.Add(w, "Grid", "has no enemies; the wave would never start, so the level would never end");
         } else if (count > static_cast<std::size_t>(kMaxEnemiesPerWave)) {

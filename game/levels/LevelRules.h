@@ -35,6 +35,7 @@ struct LevelTemplates {
     std::vector<bool> enemy;   // by TypeEnemy value: grid and path waves (arrEnemy)
     std::vector<bool> meteor;  // by TypeEnemy value: meteor waves (arrThienThach)
     std::vector<bool> boss;    // by TypeBoss value (arrBoss)
+    std::vector<bool> spaceShip;  // by TypeEnemy value: a wave's SpaceShips (arrEnemy, space-ship templates)
 
     static LevelTemplates Of(const std::vector<engine::Node*>& arrEnemy,
                              const std::vector<engine::Node*>& arrThienThach,

@@ -158,6 +158,7 @@ bool LoadMap::LoadDataMap() {
         return false;
     }
     data = *loaded;
+    if (goPet) goPet->SetActive(data.pet);
     countWave = static_cast<int>(data.lsInfo.size());
     idBoss = data.haveBoss ? static_cast<int>(data.typeBoss) : -1;
     LoadWave();
@@ -224,6 +225,7 @@ void LoadMap::ResetData() {
         EventDispatcher::Instance().PostEvent(EventID::Disable);
         s->SetDefault();
     }
+    if (goPet) goPet->SetActive(false);
     StopAllSequences();
 }
 
@@ -282,6 +284,10 @@ engine::Sequence LoadMap::LoadMap1() {
                 StartSequence(LoadEnemy(&inst, name, e, wave.Speed, wave.rotation));
             }
         }
+    }
+    if (!(data.haveBoss && countWave == currentWave)) {
+        int ordinal = static_cast<int>(EnemyCount(wave));
+        for (const InfoEnemy& ship : wave.SpaceShips) StartSequence(LoadEnemySpace(ship, ++ordinal, bonus));
     }
     CheckWave();
 }
@@ -349,6 +355,22 @@ engine::Sequence LoadMap::LoadThienThach(InfoEnemy prInfo, std::vector<int> bonu
         GridToVector2(static_cast<float>(prInfo.dx), static_cast<float>(prInfo.dy), kGridSpacing) +
         Vec3{o, 0, 0});
     engine::Send(inst, &MeteorInitReceiver::Init, prInfo);
+}
+
+engine::Sequence LoadMap::LoadEnemySpace(InfoEnemy prInfo, int count, std::vector<int> bonus) {
+    Node* tmpl = Template(arrEnemy, "arrEnemy", prInfo.Type);
+    if (!tmpl) co_return;
+    // A ship of its own every time: its wreck may still be falling when the next one comes.
+    Node& ship = Node::Instantiate(*tmpl, &node());
+    ship.SetName(tmpl->name());
+    ship.SetLocalScale(0.0f);
+    ship.SetActive(true);
+    ship.SetPosition({5, 5, 0});
+    engine::Send(ship, &SetBonusReceiver::SetBonus, TypeBullet::None);
+    co_await engine::Wait(prInfo.Delay);
+    engine::Send(ship, &SpaceShipReceiver::InitEnemy, prInfo);
+    ApplyBonus(ship, count, bonus);
+    isDone = true;
 }
 
 void LoadMap::LoadBoss() {

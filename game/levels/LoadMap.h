@@ -36,6 +36,7 @@ class LoadMap : public engine::Behaviour<LoadMap> {
     MapData data;
     float disMove = 0.5f;                     // half-amplitude of the sway
     engine::Node* trnBg = nullptr;            // background node; each direct child draws one material
+    engine::Node* goPet = nullptr;            // the pet drone, shown in the levels that ask for it
     std::vector<engine::MaterialRef> matsBg;  // background looks, one per level
 
     // Drops a weapon pickup of the given kind at a world position (the enemy director's pickup, set up by the
@@ -76,6 +77,8 @@ class LoadMap : public engine::Behaviour<LoadMap> {
                                bool rotation);
     engine::Sequence LoadEnemy(InfoEnemy prInfo, int count, std::vector<int> bonus);
     engine::Sequence LoadThienThach(InfoEnemy prInfo, std::vector<int> bonus, int count);
+    // One space ship of the wave's SpaceShips list; `count` is its ordinal (after the wave's other enemies).
+    engine::Sequence LoadEnemySpace(InfoEnemy prInfo, int count, std::vector<int> bonus);
     void LoadBoss();
 
     // The bonus ordinals of the running wave: between Bonus[0] and Bonus[1] draws, each in 0 .. total-1. The

@@ -11,7 +11,7 @@ using namespace leveljson;
 
 namespace {
 
-constexpr int32_t kLastEnemyKind = static_cast<int32_t>(TypeEnemy::Enemy18);
+constexpr int32_t kLastEnemyKind = static_cast<int32_t>(TypeEnemy::EnemySpace);
 constexpr int32_t kLastBossKind = static_cast<int32_t>(TypeBoss::Boss7);
 
 bool ReadEnemyKind(const json& value, std::string_view path, TypeEnemy& out, std::string& error) {
@@ -89,6 +89,10 @@ bool ReadStringList(const json& v, std::string_view p, std::vector<std::string>&
     return ReadList(v, p, o, e, ReadString);
 }
 
+bool ReadEnemyList(const json& v, std::string_view p, std::vector<InfoEnemy>& o, std::string& e) {
+    return ReadList(v, p, o, e, ReadEnemyAt);
+}
+
 bool ReadWaveAt(const json& j, std::string_view path, InfoMap& out, std::string& error) {
     if (!ExpectObject(j, path, error)) return false;
     InfoMap w;
@@ -110,7 +114,8 @@ bool ReadWaveAt(const json& j, std::string_view path, InfoMap& out, std::string&
         !ReadField(j, path, "Count", w.Count, error, ReadInt) ||
         !ReadField(j, path, "Loop", w.Loop, error, ReadBool) ||
         !ReadField(j, path, "isFreeStyle", w.isFreeStyle, error, ReadBool) ||
-        !ReadField(j, path, "Grid", w.Grid, error, ReadGrid)) {
+        !ReadField(j, path, "Grid", w.Grid, error, ReadGrid) ||
+        !ReadField(j, path, "SpaceShips", w.SpaceShips, error, ReadEnemyList)) {
         return false;
     }
     out = std::move(w);
@@ -135,11 +140,16 @@ bool ReadMapData(const json& j, MapData& out, std::string& error) {
     };
     if (!ReadField(j, "", "lsInfo", m.lsInfo, error, readWaves) ||
         !ReadField(j, "", "haveBoss", m.haveBoss, error, ReadBool) ||
-        !ReadField(j, "", "typeBoss", m.typeBoss, error, ReadBossKind)) {
+        !ReadField(j, "", "typeBoss", m.typeBoss, error, ReadBossKind) ||
+        !ReadField(j, "", "pet", m.pet, error, ReadBool)) {
         return false;
     }
     out = std::move(m);
     return true;
+}
+
+bool IsMeteorSide(int32_t idThienThach) {
+    return idThienThach >= 1 && idThienThach <= 3;
 }
 
 std::size_t EnemyCount(const InfoMap& wave) {

@@ -35,8 +35,9 @@ struct InfoMap {
     int32_t Width = 0;   // grid columns
     int32_t row = 0;     // not read by the game
     int32_t column = 0;  // not read by the game
-    int32_t idThienThach =
-        0;  // -1: not a meteor wave; 1 falls straight, 2 enters from the right, others left
+    // -1: not a meteor wave; else the meteors' entry side: 1 falls straight down, 2 slants in from the right,
+    // 3 from the left (see IsMeteorSide).
+    int32_t idThienThach = 0;
     std::vector<engine::Vec3> posSafe;
     std::vector<engine::Vec3> posUnSafe;
     int32_t TypeSort = 0;        // grid entry shape: 0, 1, 2 curved entries, anything else the side entry
@@ -52,6 +53,10 @@ struct InfoMap {
     bool Loop = false;         // path waves: loop the path forever instead of running it once
     bool isFreeStyle = false;  // not read by the game
     std::optional<std::vector<GroupEnemy>> Grid;  // absent until the asset supplies it
+    // Space ships of the wave, one entry each (its Type names a space-ship template, its slot, side, health
+    // and delay as for any enemy). They spawn with the wave whatever its kind and are numbered for the bonus
+    // draw after the enemies of Grid.
+    std::vector<InfoEnemy> SpaceShips;
 };
 
 // One level.
@@ -59,7 +64,11 @@ struct MapData {
     std::vector<InfoMap> lsInfo;
     bool haveBoss = false;
     TypeBoss typeBoss = TypeBoss::Boss1;  // used only when haveBoss is true
+    bool pet = false;                     // the pet drone flies beside the ship in this level
 };
+
+// The entry sides a meteor wave may name in idThienThach (1, 2, 3).
+bool IsMeteorSide(int32_t idThienThach);
 
 // Reads a level asset. Missing (or null) fields keep the defaults above; unknown fields are ignored.
 // On a wrong type or a malformed value returns false and names the field path in `error`, e.g.

@@ -17,12 +17,16 @@
 #include "engine/render/SpriteView.h"
 #include "game/core/Layers.h"
 #include "game/enemies/AutoDespawnEffect.h"
+#include "game/enemies/BulletEnemy12.h"
 #include "game/enemies/BurstFlash.h"
 #include "game/enemies/EffectPool.h"
 #include "game/enemies/EffectSound.h"
 #include "game/enemies/EnemyKinds.h"
 #include "game/enemies/EnemyManager.h"
+#include "game/enemies/EnemySpace.h"
 #include "game/enemies/FlapAnimator.h"
+#include "game/enemies/ThanhChan.h"
+#include "game/enemies/ThienThach.h"
 #include "game/levels/LoadMap.h"
 #include "game/player/Item.h"
 #include "game/scene/DesignerValues.h"
@@ -237,6 +241,203 @@ Node& MakeEnemy(Node& templates, TypeEnemy type, int number, const KindLook& loo
         enemy.Eff = &p;
     }
     return root;
+}
+
+// ---- Meteors, the barrier, the space ship and the missile
+// --------------------------------------------------------------------
+
+struct SpecialLooks {
+    float missileSpeed = 4.2f;
+    TypeItem barrierShot = TypeItem::Shit;
+};
+
+void ReadSpecials(SpecialLooks& looks) {
+    DesignerFile file("templates/enemies");
+    engine::JsonFields missile = file.Fields("missile");
+    missile.Get("MissileSpeed", looks.missileSpeed);
+    engine::JsonFields barrier = file.Fields("barrier");
+    GetTypeItem(barrier, "typeItem", looks.barrierShot);
+}
+
+// The body child every special opponent is hit on: picture and collider tagged "Enemy".
+Node& HitBody(Node& root, const std::string& sprite, int order) {
+    Node& body = root.CreateChild("Body");
+    body.SetTag(tags::kEnemy);
+    body.SetLayer(layers::kEnemy);
+    body.AddComponent<engine::SpriteView>(LoadSprite(sprite), 0, order);
+    return body;
+}
+
+// A burst effect on its own child: a flash that grows and fades and a spray, shown when its owner breaks.
+engine::Particles& BreakEffect(Node& root, const char* name, const std::string& flashSprite, float flashSize,
+                               const ParticleLook& spray) {
+    Node& fx = root.CreateChild(name);
+    Node& flash = fx.CreateChild("Flash");
+    flash.AddComponent<engine::SpriteView>(LoadSprite(flashSprite), 0, kEffectOrder);
+    auto& f = flash.AddComponent<BurstFlash>();
+    f.startScale = 0.3f * flashSize;
+    f.endScale = flashSize;
+    f.duration = 0.45f;
+    engine::Particles& p = AddParticles(fx, spray, true);
+    p.playOnActivate = false;
+    fx.SetActive(false);
+    return p;
+}
+
+ParticleLook Spray(const char* sprite, int count, engine::Color color, float speed, float life, float size) {
+    ParticleLook p;
+    p.sprite = sprite;
+    p.count = count;
+    p.speedMin = speed * 0.4f;
+    p.speedMax = speed;
+    p.lifeMin = life * 0.6f;
+    p.lifeMax = life;
+    p.sizeStart = size;
+    p.sizeEnd = size * 0.3f;
+    p.color = color;
+    return p;
+}
+
+void BuildMeteorTemplates(GameSceneContext& ctx) {
+    LoadMap& loader = *ctx.loadMap;
+    loader.arrThienThach.assign(static_cast<size_t>(TypeEnemy::ThienThach3) + 1, nullptr);
+    constexpr float kRadius[] = {0.38f, 0.46f, 0.55f};
+    for (int k = 0; k < 3; ++k) {
+        const auto type = static_cast<TypeEnemy>(static_cast<int>(TypeEnemy::ThienThach1) + k);
+        Node& root = ctx.templates->CreateChild("ThienThach" + std::to_string(k + 1));
+        root.SetLayer(layers::kEnemy);
+        ThienThach& meteor = root.AddComponent<ThienThach>();
+        auto& body = root.AddComponent<engine::Body2D>();
+        body.type = engine::BodyType::Dynamic;
+        body.driven = true;
+        Node& shape = HitBody(root, "sprites/game/meteor" + std::to_string(k + 1), kEnemyOrder);
+        auto& col = shape.AddComponent<engine::Collider2D>();
+        col.shape = engine::ShapeType::Circle;
+        col.radius = kRadius[k];
+        meteor.goBody = &shape;
+        meteor.effExplode = &BreakEffect(
+            root, "Explode", "sprites/game/meteor_explosion", 1.6f + 0.4f * k,
+            Spray("sprites/game/meteor_chip", 12 + 4 * k, {0.85f, 0.6f, 0.4f, 1}, 3.2f, 0.7f, 0.16f));
+        loader.arrThienThach[static_cast<size_t>(type)] = &root;
+    }
+}
+
+Node& BuildBarrierTemplate(Node& templates, const SpecialLooks& looks) {
+    Node& root = templates.CreateChild("ThanhChan");
+    root.SetLayer(layers::kEnemy);
+    ThanhChan& barrier = root.AddComponent<ThanhChan>();
+    barrier.typeEnemy = TypeEnemy::ThanhChan;
+    barrier.typeItem = looks.barrierShot;
+    barrier.sprites = {LoadSprite("sprites/game/barrier"), LoadSprite("sprites/game/barrier_damaged")};
+    auto& body = root.AddComponent<engine::Body2D>();
+    body.type = engine::BodyType::Dynamic;
+    body.driven = true;
+    Node& shape = HitBody(root, "sprites/game/barrier", kEnemyOrder);
+    barrier.spriteRender = shape.GetComponent<engine::SpriteView>();
+    auto& col = shape.AddComponent<engine::Collider2D>();
+    col.shape = engine::ShapeType::Box;
+    col.size = {0.9f, 0.34f};
+    // The shards fly out within the 0.3 s the broken barrier stays.
+    Node& fx = root.CreateChild("Break");
+    fx.CreateChild("Flash").AddComponent<engine::SpriteView>(LoadSprite("sprites/game/barrier_break"), 0,
+                                                             kEffectOrder);
+    fx.child(0).AddComponent<BurstFlash>().duration = 0.3f;
+    engine::Particles& shards =
+        AddParticles(fx, Spray("sprites/game/barrier_shard", 16, {0.75f, 0.85f, 1, 1}, 5, 0.3f, 0.18f), true);
+    shards.playOnActivate = false;
+    shards.worldSpace = true;
+    barrier.Eff = &shards;
+    return root;
+}
+
+Node& BuildSpaceShipTemplate(Node& templates) {
+    // The aimed shot: a hand-moved harmful item that the ship tweens along its line.
+    Node& shot = templates.CreateChild("BulletSpace");
+    shot.SetLayer(layers::kItem);
+    shot.AddComponent<engine::SpriteView>(LoadSprite("sprites/game/space_shot"), 0, kItemOrder);
+    auto& shotBody = shot.AddComponent<engine::Body2D>();
+    shotBody.type = engine::BodyType::Dynamic;
+    shotBody.driven = true;
+    auto& shotCol = shot.AddComponent<engine::Collider2D>();
+    shotCol.shape = engine::ShapeType::Box;
+    shotCol.size = {0.12f, 0.3f};
+    shotCol.isTrigger = true;
+    shot.AddComponent<Item>().typeItem = TypeItem::BulletSpace;
+
+    Node& root = templates.CreateChild("EnemySpace");
+    root.SetLayer(layers::kEnemy);
+    EnemySpace& ship = root.AddComponent<EnemySpace>();
+    ship.typeEnemy = TypeEnemy::EnemySpace;
+    ship.goBullet = &shot;
+    ship.spriteWreck = LoadSprite("sprites/game/enemy_space_wreck");
+    Node& shape = HitBody(root, "sprites/game/enemy_space", kEnemyOrder);
+    auto& body = shape.AddComponent<engine::Body2D>();
+    body.type = engine::BodyType::Dynamic;
+    body.driven = true;
+    body.freezeRotation = true;
+    auto& col = shape.AddComponent<engine::Collider2D>();
+    col.shape = engine::ShapeType::Box;
+    col.size = {0.72f, 0.5f};
+    ship.rigid2d = &body;
+    ship.Eff = &BreakEffect(root, "Explode", "sprites/game/explosion", 1.8f,
+                            Spray("sprites/game/spark", 22, {1, 0.75f, 0.35f, 1}, 4, 0.6f, 0.16f));
+    return root;
+}
+
+Node& BuildMissileTemplate(Node& templates, const SpecialLooks& looks, const ParticleLook& jet) {
+    Node& root = templates.CreateChild("BulletEnemy12");
+    root.SetLayer(layers::kEnemyShot);
+    root.AddComponent<engine::SpriteView>(LoadSprite("sprites/game/missile"), 0, kItemOrder + 1);
+    auto& body = root.AddComponent<engine::Body2D>();
+    body.type = engine::BodyType::Dynamic;
+    body.driven = false;
+    body.gravityScale = 0;
+    body.freezeRotation = true;
+    auto& col = root.AddComponent<engine::Collider2D>();
+    col.shape = engine::ShapeType::Box;
+    col.size = {0.14f, 0.36f};
+    col.isTrigger = true;
+    BulletEnemy12& missile = root.AddComponent<BulletEnemy12>();
+    missile.MissileSpeed = looks.missileSpeed;
+    missile.rocketRigidbody = &body;
+    Node& smoke = root.CreateChild("Smoke");
+    smoke.SetLocalPosition({0, -0.2f, 0});
+    ParticleLook trail = jet;
+    trail.sprite = "sprites/game/smoke";
+    trail.rate = 30;
+    trail.speedMin = 0.1f;
+    trail.speedMax = 0.4f;
+    trail.lifeMin = 0.35f;
+    trail.lifeMax = 0.6f;
+    trail.sizeStart = 0.12f;
+    trail.sizeEnd = 0.34f;
+    trail.color = {0.85f, 0.85f, 0.9f, 0.7f};
+    engine::Particles& p = AddParticles(smoke, trail, false);
+    p.order = kItemOrder;
+    p.additive = false;
+    p.direction = -90;
+    return root;
+}
+
+void BuildSpecialTemplates(GameSceneContext& ctx, EnemyManager& director, const ParticleLook& jet) {
+    SpecialLooks looks;
+    ReadSpecials(looks);
+    BuildMeteorTemplates(ctx);
+    LoadMap& loader = *ctx.loadMap;
+    loader.arrEnemy.resize(static_cast<size_t>(TypeEnemy::EnemySpace) + 1, nullptr);
+    loader.arrEnemy[static_cast<size_t>(TypeEnemy::ThanhChan)] = &BuildBarrierTemplate(*ctx.templates, looks);
+    Node& ship = BuildSpaceShipTemplate(*ctx.templates);
+    loader.arrEnemy[static_cast<size_t>(TypeEnemy::EnemySpace)] = &ship;
+    // The pilot is a bird of the first kind in a flight suit.
+    KindLook pilotLook;
+    pilotLook.frameA = "sprites/game/pilot_a";
+    pilotLook.frameB = "sprites/game/pilot_b";
+    pilotLook.collider = {0.44f, 0.42f};
+    pilotLook.flap = 0.2f;
+    Node& pilot = MakeEnemy(*ctx.templates, TypeEnemy::Enemy1, 1, pilotLook, jet);
+    pilot.SetName("Pilot");
+    ship.GetComponent<EnemySpace>()->goPilot = &pilot;
+    director.bullet12 = &BuildMissileTemplate(*ctx.templates, looks, jet);
 }
 
 void BuildEnemyTemplates(GameSceneContext& ctx, const ParticleLook& jet) {
@@ -503,6 +704,7 @@ void BuildEnemies(GameSceneContext& ctx) {
 
     if (ctx.loadMap) {
         BuildEnemyTemplates(ctx, jet);
+        BuildSpecialTemplates(ctx, director, jet);
         // Bought weapon bonuses fall into the field as the director's weapon pickups.
         ctx.loadMap->dropBonus = [](Vec3 pos, TypeBullet id) {
             if (EnemyManager* m = EnemyManager::Instance)

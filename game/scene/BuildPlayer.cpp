@@ -25,11 +25,14 @@
 #include "game/core/Extensions.h"
 #include "game/core/Layers.h"
 #include "game/gameplay/GamePlayManager.h"
+#include "game/levels/LoadMap.h"
 #include "game/player/Bullet.h"
 #include "game/player/Bullet4.h"
 #include "game/player/Bullet5.h"
 #include "game/player/BulletLaser.h"
 #include "game/player/BulletManager.h"
+#include "game/player/BulletPet.h"
+#include "game/player/Pet.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerStage.h"
 #include "game/player/Rocket.h"
@@ -379,6 +382,21 @@ PlayerController& BuildShip(Node& stage) {
     return pc;
 }
 
+// The pet drone flies off the ship's left wing; its shots go into a holder of their own. It stays hidden
+// until a level asks for it.
+void BuildPet(GameSceneContext& ctx, Node& stage, Node& ship) {
+    Node& shotT = ProjectileTemplate(*ctx.templates, "BulletPet", "pet_shot", {0.08f, 0.22f});
+    BulletPet& shot = shotT.AddComponent<BulletPet>();
+    Node& pet = ship.CreateChild("Pet");
+    pet.SetLocalPosition({-0.8f, -0.25f, 0});
+    pet.AddComponent<engine::SpriteView>(Pic("pet"), 0, kShipOrder);
+    Pet& p = pet.AddComponent<Pet>();
+    p.trnBulletPet = &stage.CreateChild("PetShots");
+    p.bulletPet = &shot;
+    pet.SetActive(false);
+    if (ctx.loadMap) ctx.loadMap->goPet = &pet;
+}
+
 // The bomb button sits with the pause button, above the playfield and under the panels and the loading
 // screen.
 void BuildButtons(GameSceneContext& ctx, PlayerController& pc) {
@@ -407,6 +425,7 @@ void BuildPlayer(GameSceneContext& ctx) {
     pc.goRocket = &bombTemplate;
     pc.trContent = &rockets;
     BuildButtons(ctx, pc);
+    BuildPet(ctx, stage, pc.node());
     ctx.ship = &pc.node();
     stage.CreateChild("Gate").AddComponent<PlayerStageGate>().screen = ctx.gameplayScreen;
 }

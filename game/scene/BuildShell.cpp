@@ -73,6 +73,9 @@ void BuildShell(GameSceneContext& ctx) {
     sm.clipPlayerDie = Clip("ship_die");
     sm.clipBonusBullet = Clip("bonus");
     sm.clipEnemySpaceDie = Clip("enemy_space_die");
+    sm.clipMissileLaunch = Clip("missile_launch");
+    sm.clipMeteorBreak = Clip("meteor_break");
+    sm.clipBarrierHit = Clip("barrier_hit");
     ctx.soundManager = &sm;
 
     BuildAds(ctx);

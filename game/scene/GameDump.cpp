@@ -10,6 +10,10 @@
 #include "game/core/GameManager.h"
 #include "game/core/SoundManager.h"
 #include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyManager.h"
+#include "game/enemies/EnemySpace.h"
+#include "game/enemies/ThanhChan.h"
+#include "game/enemies/ThienThach.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/HomeManager.h"
@@ -79,7 +83,10 @@ void DumpSession(nlohmann::json& out) {
 
     auto& counts = out["counts"];
     counts["enemies"] = CountActive<Enemy>();
-    counts["meteors"] = 0;
+    counts["meteors"] = CountActive<ThienThach>();
+    counts["barriers"] = CountActive<ThanhChan>();
+    counts["spaceShips"] = CountActive<EnemySpace>();
+    counts["missiles"] = EnemyManager::Instance ? EnemyManager::Instance->CountFlyingMissiles() : 0;
     counts["items"] = CountActive<Item>();
     counts["projectiles"] = BulletManager::Instance ? BulletManager::Instance->CountActive() : 0;
     counts["boss"] = BossCore::CountLive();
@@ -92,6 +99,10 @@ void DumpSession(nlohmann::json& out) {
     } else {
         out["boss"] = nullptr;
     }
+    const LoadMap* levelLoader = GameManager::Instance && GameManager::Instance->loadManager
+                                     ? GameManager::Instance->loadManager->loadMap
+                                     : nullptr;
+    out["pet"] = levelLoader && levelLoader->goPet && levelLoader->goPet->activeInHierarchy();
 
     const GameManager* gm = GameManager::Instance;
     auto& panels = out["panels"];

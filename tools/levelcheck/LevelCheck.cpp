@@ -20,11 +20,11 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::array kLevelKeys{"lsInfo", "haveBoss", "typeBoss"};
+constexpr std::array kLevelKeys{"lsInfo", "haveBoss", "typeBoss", "pet"};
 constexpr std::array kWaveKeys{"TextWave", "Width",     "row",         "column",   "idThienThach",
                                "posSafe",  "posUnSafe", "TypeSort",    "Distance", "Bonus",
                                "Time",     "Speed",     "namePath",    "posStart", "rotation",
-                               "Count",    "Loop",      "isFreeStyle", "Grid"};
+                               "Count",    "Loop",      "isFreeStyle", "Grid",     "SpaceShips"};
 constexpr std::array kGroupKeys{"listEnemy"};
 constexpr std::array kEnemyKeys{"Type", "Health", "dx", "dy", "Delay", "Speed", "Arrow"};
 constexpr std::array kPathKeys{"bShowPath", "linePoints", "points", "lineType"};
@@ -116,6 +116,17 @@ void CheckCells(const InfoMap& wave, std::size_t w, Sink& sink) {
                           "cell (" + std::to_string(en.dx) + ", " + std::to_string(en.dy) +
                               ") is already taken by " + it->second);
             }
+        }
+    }
+    // A space ship glides into its cell like a grid enemy.
+    for (std::size_t i = 0; i < wave.SpaceShips.size(); ++i) {
+        const InfoEnemy& en = wave.SpaceShips[i];
+        const std::string path = leveljson::ItemPath("SpaceShips", i);
+        auto [it, fresh] = taken.emplace(std::pair{en.dx, en.dy}, path);
+        if (!fresh) {
+            sink.Wave(w, path,
+                      "cell (" + std::to_string(en.dx) + ", " + std::to_string(en.dy) + ") is already taken by " +
+                          it->second);
         }
     }
 }

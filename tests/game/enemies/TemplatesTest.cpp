@@ -24,7 +24,7 @@ namespace {
 class TemplatesTest : public EnemyFixture {};
 
 TEST_F(TemplatesTest, EveryKindHasItsTemplateAtItsValue) {
-    ASSERT_EQ(loader_->arrEnemy.size(), static_cast<size_t>(TypeEnemy::Enemy18) + 1);
+    ASSERT_EQ(loader_->arrEnemy.size(), static_cast<size_t>(TypeEnemy::EnemySpace) + 1);
     for (TypeEnemy meteor : {TypeEnemy::ThienThach1, TypeEnemy::ThienThach2, TypeEnemy::ThienThach3})
         EXPECT_EQ(loader_->arrEnemy[static_cast<size_t>(meteor)], nullptr);
     for (TypeEnemy type : EnemyKinds()) {

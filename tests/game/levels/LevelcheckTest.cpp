@@ -39,10 +39,13 @@ std::string KnownPaths(std::string_view name) {
     return "no such path (Paths/" + std::string(name) + ".json)";
 }
 
-// The kinds of the full game: enemies 0-10 and 14-20, the three meteors 11-13, and here one boss, kind 0.
+// The kinds of the full game: enemies 0-10 and 14-21 (21 the barrier), the three meteors 11-13, the space
+// ship 22, and here one boss, kind 0.
 LevelTemplates FullGame() {
     LevelTemplates t;
-    t.enemy.assign(21, true);
+    t.enemy.assign(22, true);
+    t.spaceShip.assign(23, false);
+    t.spaceShip[22] = true;
     for (int m = 11; m <= 13; ++m) t.enemy[static_cast<std::size_t>(m)] = false;
     t.meteor.assign(14, false);
     for (int m = 11; m <= 13; ++m) t.meteor[static_cast<std::size_t>(m)] = true;
@@ -97,10 +100,33 @@ TEST(LevelcheckTest, BrokenCopiesAreNamed) {
         {"meteor kind in a grid wave",
          [](json& j) { j["lsInfo"][0]["Grid"][1]["listEnemy"][0]["Type"] = 12; },
          "Maps/Map3.json: wave 1: Grid[1].listEnemy[0].Type: 12 has no enemy template; grid and path waves "
-         "take 0-10, 14-20"},
+         "take 0-10, 14-21"},
         {"forgotten idThienThach makes a meteor wave", [](json& j) { j["lsInfo"][1].erase("idThienThach"); },
          "Maps/Map3.json: wave 2: Grid[0].listEnemy[0].Type: 5 has no meteor template; a meteor wave "
          "(idThienThach 0, -1 marks other waves) takes 11-13"},
+        {"meteor entry side outside the known ones", [](json& j) { j["lsInfo"][2]["idThienThach"] = 4; },
+         "Maps/Map3.json: wave 3: idThienThach: 4 is not a meteor entry side (1 straight down, 2 from the "
+         "right, 3 from the left; -1 for a wave without meteors)"},
+        {"space ship without a template",
+         [](json& j) {
+             j["lsInfo"][0]["SpaceShips"] = json::parse(R"([{"Type": 5, "Health": 5, "dx": 3, "dy": 2, "Arrow": 1}])");
+         },
+         "Maps/Map3.json: wave 1: SpaceShips[0].Type: 5 has no space-ship template; space ships are kind 22"},
+        {"space ship without a side",
+         [](json& j) {
+             j["lsInfo"][0]["SpaceShips"] = json::parse(R"([{"Type": 22, "Health": 5, "dx": 3, "dy": 2}])");
+         },
+         "Maps/Map3.json: wave 1: SpaceShips[0].Arrow: 0 is not a side (1 slides in from the right, -1 from the "
+         "left)"},
+        {"space ship in a grid", [](json& j) { j["lsInfo"][0]["Grid"][1]["listEnemy"][0]["Type"] = 22; },
+         "Maps/Map3.json: wave 1: Grid[1].listEnemy[0].Type: 22 has no enemy template; grid and path waves "
+         "take 0-10, 14-21 (space ships go in SpaceShips)"},
+        {"space ship on an enemy's cell",
+         [](json& j) {
+             j["lsInfo"][0]["SpaceShips"] =
+                 json::parse(R"([{"Type": 22, "Health": 5, "dx": 0, "dy": 0, "Arrow": -1}])");
+         },
+         "Maps/Map3.json: wave 1: SpaceShips[0]: cell (0, 0) is already taken by Grid[0].listEnemy[0]"},
         {"column outside the grid", [](json& j) { j["lsInfo"][0]["Grid"][0]["listEnemy"][1]["dx"] = 7; },
          "Maps/Map3.json: wave 1: Grid[0].listEnemy[1].dx: column 7 is outside the grid (0..6 for Width 7)"},
         {"two enemies in one cell",
