@@ -107,8 +107,8 @@ void CheckSlot(const InfoMap& wave, const InfoEnemy& en, int w, const std::strin
     }
     if (en.dx < 0 || (wave.Width >= 1 && en.dx >= wave.Width)) {
         p.Add(w, path + ".dx",
-              "column " + std::to_string(en.dx) + " is outside the grid (0.." + std::to_string(wave.Width - 1) +
-                  " for Width " + std::to_string(wave.Width) + ")");
+              "column " + std::to_string(en.dx) + " is outside the grid (0.." +
+                  std::to_string(wave.Width - 1) + " for Width " + std::to_string(wave.Width) + ")");
     }
     if (en.dy < 0 || en.dy > kMaxRow) {
         p.Add(w, path + ".dy",
@@ -257,10 +257,11 @@ std::vector<LevelProblem> CheckLevelRules(const MapData& map, const LevelTemplat
             }
         }
         if (meteor && !IsMeteorSide(wave.idThienThach)) {
-            p.Add(w, "idThienThach",
-                  std::to_string(wave.idThienThach) +
-                      " is not a meteor entry side (1 straight down, 2 from the right, 3 from the left; -1 for "
-                      "a wave without meteors)");
+            p.Add(
+                w, "idThienThach",
+                std::to_string(wave.idThienThach) +
+                    " is not a meteor entry side (1 straight down, 2 from the right, 3 from the left; -1 for "
+                    "a wave without meteors)");
         }
         CheckSpaceShips(wave, w, templates, p);
         if (!wave.Grid) {

@@ -32,9 +32,9 @@ inline constexpr int kMaxHealth = 100000;       // an enemy's starting health
 // What the game can spawn: for every kind value, whether the loader holds a template for it. Read from the
 // loader's own template lists, so a kind counts as soon as its template is built.
 struct LevelTemplates {
-    std::vector<bool> enemy;   // by TypeEnemy value: grid and path waves (arrEnemy)
-    std::vector<bool> meteor;  // by TypeEnemy value: meteor waves (arrThienThach)
-    std::vector<bool> boss;    // by TypeBoss value (arrBoss)
+    std::vector<bool> enemy;      // by TypeEnemy value: grid and path waves (arrEnemy)
+    std::vector<bool> meteor;     // by TypeEnemy value: meteor waves (arrThienThach)
+    std::vector<bool> boss;       // by TypeBoss value (arrBoss)
     std::vector<bool> spaceShip;  // by TypeEnemy value: a wave's SpaceShips (arrEnemy, space-ship templates)
 
     static LevelTemplates Of(const std::vector<engine::Node*>& arrEnemy,

@@ -125,8 +125,8 @@ void CheckCells(const InfoMap& wave, std::size_t w, Sink& sink) {
         auto [it, fresh] = taken.emplace(std::pair{en.dx, en.dy}, path);
         if (!fresh) {
             sink.Wave(w, path,
-                      "cell (" + std::to_string(en.dx) + ", " + std::to_string(en.dy) + ") is already taken by " +
-                          it->second);
+                      "cell (" + std::to_string(en.dx) + ", " + std::to_string(en.dy) +
+                          ") is already taken by " + it->second);
         }
     }
 }

@@ -109,14 +109,16 @@ TEST(LevelcheckTest, BrokenCopiesAreNamed) {
          "right, 3 from the left; -1 for a wave without meteors)"},
         {"space ship without a template",
          [](json& j) {
-             j["lsInfo"][0]["SpaceShips"] = json::parse(R"([{"Type": 5, "Health": 5, "dx": 3, "dy": 2, "Arrow": 1}])");
+             j["lsInfo"][0]["SpaceShips"] =
+                 json::parse(R"([{"Type": 5, "Health": 5, "dx": 3, "dy": 2, "Arrow": 1}])");
          },
          "Maps/Map3.json: wave 1: SpaceShips[0].Type: 5 has no space-ship template; space ships are kind 22"},
         {"space ship without a side",
          [](json& j) {
              j["lsInfo"][0]["SpaceShips"] = json::parse(R"([{"Type": 22, "Health": 5, "dx": 3, "dy": 2}])");
          },
-         "Maps/Map3.json: wave 1: SpaceShips[0].Arrow: 0 is not a side (1 slides in from the right, -1 from the "
+         "Maps/Map3.json: wave 1: SpaceShips[0].Arrow: 0 is not a side (1 slides in from the right, -1 from "
+         "the "
          "left)"},
         {"space ship in a grid", [](json& j) { j["lsInfo"][0]["Grid"][1]["listEnemy"][0]["Type"] = 22; },
          "Maps/Map3.json: wave 1: Grid[1].listEnemy[0].Type: 22 has no enemy template; grid and path waves "
