@@ -113,7 +113,7 @@ void AnimationState::FireEvents(int anim, float from, float to, bool inclusiveEn
 }
 
 void AnimationState::Update(float dt) {
-    if (!(dt > 0)) return;
+    if (!(dt > 0) || !std::isfinite(dt)) return;
     if (prev_.anim >= 0) {
         mixTime_ += dt;
         if (mixTime_ >= mixDuration_) {

@@ -39,6 +39,7 @@ class AnimationState {
 
     int Current() const { return cur_.anim; }
     float Time() const { return cur_.time; }
+    bool Complete() const { return cur_.done; }
     bool Mixing() const { return prev_.anim >= 0; }
 
     // Moves time on by dt, adding the notifications of what happened, in order, to Pending().

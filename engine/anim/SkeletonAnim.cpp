@@ -88,6 +88,10 @@ float SkeletonAnim::Time() const {
     return state_ ? state_->Time() : 0;
 }
 
+bool SkeletonAnim::IsComplete() const {
+    return state_ && state_->Complete();
+}
+
 void SkeletonAnim::SetupPose() {
     if (!state_) return;
     state_->Clear();

@@ -95,6 +95,8 @@ class SkeletonAnim : public Behaviour<SkeletonAnim, SpritePartsView> {
     float Duration(std::string_view name) const;  // 0 for an unknown name
     // Time into the current animation's current loop.
     float Time() const;
+    // True while a non-looping animation holds its last pose after completing.
+    bool IsComplete() const;
     // Stops every animation, drops the queue and the pending notifications, and returns to the set-up pose.
     void SetupPose();
 

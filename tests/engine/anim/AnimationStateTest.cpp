@@ -3,6 +3,8 @@
 // leave during a delivery, and time that follows the frame clock.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/Time.h"
 #include "tests/engine/anim/AnimFixture.h"
 
@@ -38,6 +40,7 @@ struct NotesCase {
     std::vector<Step> steps;
     std::vector<std::string> notes;
     const char* current;
+    bool complete = false;  // a one-shot holding its end
 };
 
 class AnimNotes : public AnimFixture, public ::testing::WithParamInterface<NotesCase> {};
@@ -62,6 +65,7 @@ TEST_P(AnimNotes, AreDeliveredInTimelineOrder) {
     }
     EXPECT_EQ(rec.seen, c.notes);
     EXPECT_EQ(s.Current(), c.current);
+    EXPECT_EQ(s.IsComplete(), c.complete);
     s.RemoveListener(rec);
 }
 
@@ -77,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {PlayOnce("attack"), Advance(5), Advance(1)},
                   {"start attack", "event attack/windup", "event attack/shoot", "event attack/shoot",
                    "complete attack"},
-                  "attack"},
+                  "attack",
+                  true},
         NotesCase{"EventsAtTheStartAndTheEndFireOncePerPlay",
                   {PlayLoop("blink"), Advance(0.5f), Advance(0.5f)},
                   {"start blink", "event blink/open", "event blink/close", "complete blink",
@@ -96,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {PlayOnce("attack"), QueueLoop("idle"), Advance(0.1f), PlayOnce("blink"), Advance(1)},
                   {"start attack", "event attack/windup", "start blink", "event blink/open",
                    "event blink/close", "complete blink"},
-                  "blink"},
+                  "blink",
+                  true},
         NotesCase{"QueueWithNothingPlayingPlays",
                   {QueueOnce("attack"), Advance(0.25f)},
                   {"start attack", "event attack/windup", "event attack/shoot"},
@@ -122,6 +128,23 @@ TEST_F(AnimFixture, NothingIsDeliveredBeforeTheUpdate) {
     EXPECT_TRUE(rec.seen.empty());
     s.Update(0.01f);
     EXPECT_EQ(rec.Take(), std::vector<std::string>{"start idle"});
+    s.RemoveListener(rec);
+}
+
+TEST_F(AnimFixture, AnEndlessFrameCannotHangTheLoop) {
+    SkeletonAnim& s = Skeleton("anims/Sample");
+    Recorder rec;
+    s.AddListener(rec);
+    s.Play("blink", true);
+    s.Update(1e7f);
+    // A start, then each of a bounded number of loops with its two events and its completion.
+    EXPECT_GT(rec.seen.size(), 100u);
+    EXPECT_LT(rec.seen.size(), 2000u);
+    EXPECT_LT(s.Time(), 0.5f);
+    rec.Take();
+    s.Update(std::numeric_limits<float>::infinity());
+    s.Update(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(rec.seen.empty());
     s.RemoveListener(rec);
 }
 
