@@ -119,6 +119,16 @@ bool LoadScript(const fs::path& file, Script& out) {
     return errors.empty();
 }
 
+// The window's size between runs, in the preferences.
+constexpr const char* kWindowWidthKey = "windowWidth";
+constexpr const char* kWindowHeightKey = "windowHeight";
+
+int SavedWindowSide(const char* key, int fallback) {
+    int v = Prefs::GetInt(key, fallback);
+    // A damaged or odd value must not open an unusable window.
+    return v >= 90 && v <= 16384 ? v : fallback;
+}
+
 uint64_t ClockSeed() {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
            static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -189,11 +199,23 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
         return 1;
     }
 
-    // The window, when there is somewhere to show it.
+    if (replay) {
+        // A replay starts from the recorded preferences and never touches the player's file.
+        Prefs::OpenInMemory();
+        for (auto& [key, value] : replay->header().prefs) Prefs::SetInt(key, value);
+    } else {
+        Prefs::Open(opt.prefs.empty() ? PrefStore::DefaultPath() : opt.prefs, config.prefSchema);
+    }
+
+    // The window, when there is somewhere to show it, at the size the player last left it.
     std::unique_ptr<SdlBackend> window;
     if (!opt.headless) {
         std::string why;
-        window = SdlBackend::Open({config.windowTitle.empty() ? program : config.windowTitle}, why);
+        WindowSettings ws{config.windowTitle.empty() ? program : config.windowTitle};
+        ws.fullscreen = opt.fullscreen;
+        ws.width = SavedWindowSide(kWindowWidthKey, ws.width);
+        ws.height = SavedWindowSide(kWindowHeightKey, ws.height);
+        window = SdlBackend::Open(ws, why);
         if (!window) Log::Message("no window: " + why + "; running headless");
     }
     std::unique_ptr<Backend> headless;
@@ -208,14 +230,7 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
     Input::Reset();
     UiRouter::Reset();
 
-    if (replay) {
-        // A replay starts from the recorded preferences and never touches the player's file.
-        Prefs::OpenInMemory();
-        for (auto& [key, value] : replay->header().prefs) Prefs::SetInt(key, value);
-        Input::SetLiveInputBlocked(true);
-    } else {
-        Prefs::Open(opt.prefs.empty() ? PrefStore::DefaultPath() : opt.prefs, config.prefSchema);
-    }
+    if (replay) Input::SetLiveInputBlocked(true);
     std::vector<fs::path> roots{opt.assets.empty() ? config.assetsDir : opt.assets};
     roots.insert(roots.end(), config.extraAssetRoots.begin(), config.extraAssetRoots.end());
     Assets::SetRoots(roots);
@@ -297,6 +312,12 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
         FrameLoop::RemoveSystem(input);
     }
     recorder.reset();
+    if (window && !opt.fullscreen && !replay) {
+        // Written once at the end: every resize step would be a disk write.
+        auto [w, h] = window->WindowedSize();
+        if (w != Prefs::GetInt(kWindowWidthKey, -1)) Prefs::SetInt(kWindowWidthKey, w);
+        if (h != Prefs::GetInt(kWindowHeightKey, -1)) Prefs::SetInt(kWindowHeightKey, h);
+    }
     FrameLoop::ResetServices();
     Input::Reset();
     UiRouter::Reset();

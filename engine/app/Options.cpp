@@ -129,8 +129,8 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
             if (std::string why = Apply(r.options, *opt, value); !why.empty()) fail(std::move(why));
             continue;
         }
-        bool flag =
-            name == "--headless" || name == "--editor" || name == "--dev" || name == "--help" || name == "-h";
+        bool flag = name == "--headless" || name == "--editor" || name == "--dev" || name == "--fullscreen" ||
+                    name == "--help" || name == "-h";
         if (flag && hasInline) {
             fail(std::string(name) + " takes no value");
         } else if (name == "--headless") {
@@ -139,6 +139,8 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
             r.options.editor = true;
         } else if (name == "--dev") {
             r.options.dev = true;
+        } else if (name == "--fullscreen") {
+            r.options.fullscreen = true;
         } else if (name == "--help" || name == "-h") {
             r.options.help = true;
         } else if (a.starts_with("-")) {
@@ -177,7 +179,7 @@ std::string UsageText(const UsageInfo& info) {
     u +=
         "Usage: " + info.program + " [--headless] [--seed N] [--prefs FILE] [--assets DIR] [--script FILE]\n";
     u += pad + "[--seconds S] [--screenshot FILE] [--dump FILE] [--level N] [--editor] [--dev]\n";
-    u += pad + "[--record FILE] [--replay FILE]\n";
+    u += pad + "[--record FILE] [--replay FILE] [--fullscreen]\n";
     u += "\n";
     u += "Plays in a window when there is a display; otherwise (or with --headless) runs without one.\n";
     u += "\n";
@@ -195,6 +197,9 @@ std::string UsageText(const UsageInfo& info) {
     u += "  --dump FILE        write the game state as JSON at the end of the run\n";
     u += "  --level N          start at level N (1 or more)\n";
     u += "  --editor           desktop editor mode: developer keys, ads that answer at once\n";
+    u += "  --fullscreen       fill the screen (the game keeps its 9:16 picture, letterboxed); otherwise "
+         "the\n";
+    u += "                     window is resizable and opens at the size it was last left at\n";
     u += "  --record FILE      write the run's seed, options, starting preferences and input to FILE\n";
     u += "  --replay FILE      play a recorded run back (headless or in a window); it ends in the same\n";
     u += "                     state; the player's preference file is not touched\n";

@@ -25,7 +25,8 @@ struct Options {
     std::filesystem::path record;      // write the run's input here (a replay file)
     std::filesystem::path replay;      // play a recorded run back instead of taking input
     bool editor = false;
-    bool dev = false;  // a development run: the platform's development-build query answers true
+    bool dev = false;         // a development run: the platform's development-build query answers true
+    bool fullscreen = false;  // the window fills the screen (letterboxed 9:16)
     bool help = false;
 };
 

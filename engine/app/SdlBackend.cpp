@@ -6,8 +6,10 @@
 #include <string_view>
 
 #include "engine/app/FrameLoop.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
@@ -52,6 +54,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const WindowSettings& settings, std
         return nullptr;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* w = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      settings.width, settings.height, flags);
     if (!w) {
@@ -70,6 +73,12 @@ SdlBackend::SdlBackend(SDL_Window* w) : window_(w) {}
 SdlBackend::~SdlBackend() {
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::pair<int, int> SdlBackend::WindowedSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {w, h};
 }
 
 Vec2 SdlBackend::WindowSize() const {
@@ -124,6 +133,20 @@ bool SdlBackend::Handle(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     ReleaseAllFingers();
+                    Platform::SetFocus(false);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    Platform::SetFocus(true);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    ReleaseAllFingers();
+                    Platform::SetFocus(false);
+                    Audio::SetHiddenMute(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    Audio::SetHiddenMute(false);
                     break;
                 default:
                     break;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/app/Backend.h"
 #include "engine/core/Math.h"
@@ -19,6 +20,7 @@ namespace engine {
 struct WindowSettings {
     std::string title;
     int width = 540, height = 960;
+    bool fullscreen = false;  // the desktop's size, letterboxed
 };
 
 class SdlBackend final : public Backend {
@@ -31,6 +33,8 @@ class SdlBackend final : public Backend {
     SdlBackend& operator=(const SdlBackend&) = delete;
 
     SDL_Window* window() const { return window_; }
+    // The window's size when not fullscreen, in window units.
+    std::pair<int, int> WindowedSize() const;
     bool headless() const override { return false; }
     bool PollEvents() override;
     float NextFrameDelta() override;

@@ -52,6 +52,7 @@ namespace {
 struct AudioState {
     float listener = 1;
     bool silent = false;
+    bool hiddenMute = false;
     bool device = false;
     std::vector<AudioChannel*> channels;  // every AudioChannel that exists
     std::vector<bool> mixerUsed;          // mixer channels taken by an AudioChannel
@@ -266,6 +267,7 @@ bool Audio::OpenDevice() {
     Mix_AllocateChannels(kInitialMixerChannels);
     s.mixerUsed.assign(kInitialMixerChannels, false);
     s.device = true;
+    Mix_MasterVolume(s.hiddenMute ? 0 : MIX_MAX_VOLUME);
     return true;
 }
 
@@ -285,6 +287,15 @@ void Audio::CloseDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.mixerUsed.clear();
     s.device = false;
+}
+
+void Audio::SetHiddenMute(bool muted) {
+    A().hiddenMute = muted;
+    if (A().device) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+}
+
+bool Audio::HiddenMuted() {
+    return A().hiddenMute;
 }
 
 bool Audio::DeviceOpen() {

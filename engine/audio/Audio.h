@@ -83,6 +83,9 @@ class Audio {
     static bool DeviceOpen();
     static void SetSilent(bool silent);  // true closes the device
     static bool Silent();
+    // While the window is hidden (minimised) nothing is heard; channels keep their state and clock.
+    static void SetHiddenMute(bool muted);
+    static bool HiddenMuted();
     static void Reset();
 };
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -23,6 +24,9 @@ struct PlatformState {
     bool headless = false;
     std::string packageId = "com.starflock.game";
     std::string lastURL;
+    bool focused = true;
+    int nextListener = 1;
+    std::vector<std::pair<int, std::function<void(bool)>>> focusListeners;
 };
 
 PlatformState& P() {
@@ -134,6 +138,29 @@ void Platform::Share(std::string_view title, std::string_view /*mime*/, std::str
 
 std::string Platform::LastOpenedURL() {
     return P().lastURL;
+}
+
+bool Platform::HasFocus() {
+    return P().focused;
+}
+
+void Platform::SetFocus(bool focused) {
+    auto& p = P();
+    if (p.focused == focused) return;
+    p.focused = focused;
+    // A copy: a listener may unsubscribe (or subscribe another) while it is told.
+    auto listeners = p.focusListeners;
+    for (auto& [id, fn] : listeners) fn(focused);
+}
+
+int Platform::SubscribeFocus(std::function<void(bool focused)> listener) {
+    auto& p = P();
+    p.focusListeners.emplace_back(p.nextListener, std::move(listener));
+    return p.nextListener++;
+}
+
+void Platform::UnsubscribeFocus(int id) {
+    std::erase_if(P().focusListeners, [id](auto& l) { return l.first == id; });
 }
 
 void Platform::Reset() {

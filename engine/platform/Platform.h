@@ -1,5 +1,6 @@
 #pragma once
 // What the game asks of the platform: where it runs and how to open links.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,14 @@ class Platform {
     // The desktop has no share sheet: the text goes to the log.
     static void Share(std::string_view title, std::string_view mime, std::string_view text);
     static std::string LastOpenedURL();  // the last URL accepted by OpenURL
-    static void Reset();                 // back to the start settings (tests, a new run)
+
+    // Whether the window has the player's attention: false when they switch to another window or minimise
+    // it. The window backend reports changes; listeners hear each change once, on the main thread.
+    static bool HasFocus();
+    static void SetFocus(bool focused);
+    static int SubscribeFocus(std::function<void(bool focused)> listener);  // returns an id
+    static void UnsubscribeFocus(int id);
+    static void Reset();  // back to the start settings (tests, a new run)
 };
 
 }  // namespace engine

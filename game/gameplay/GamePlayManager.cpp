@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/flow/Tween.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "game/ads/ManagerAds.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/Extensions.h"
@@ -42,10 +43,18 @@ void GamePlayManager::OnCreate() {
     EventDispatcher::Instance().RegisterListener(EventID::Bullet, this, [this](const Payload& p) {
         if (const auto* t = std::get_if<TypeBullet>(&p)) OnBullet(*t);
     });
+    focusSubscription_ = engine::Platform::SubscribeFocus([this](bool focused) {
+        if (!focused) OnFocusLost();
+    });
+}
+
+void GamePlayManager::OnFocusLost() {
+    if (state == StateGame::PLAY && node().activeInHierarchy()) ChangeState(StateGame::PAUSE);
 }
 
 void GamePlayManager::OnDestroy() {
     if (auto* bus = EventDispatcher::Existing()) bus->RemoveListener(EventID::Bullet, this);
+    engine::Platform::UnsubscribeFocus(focusSubscription_);
     if (Instance == this) Instance = nullptr;
 }
 

@@ -72,6 +72,9 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager> {
     enum class Outcome { Open, Won, Lost };
 
     void OnBullet(TypeBullet t);
+    // The window lost the player's attention mid-level: pause, as the pause button would.
+    void OnFocusLost();
+    int focusSubscription_ = 0;
     void RequestWin();
     // Drops whatever this attempt had decided and every result panel with it.
     void OpenAttempt();

@@ -19,9 +19,26 @@ OptionsResult Parse(const std::vector<std::string>& args) {
 TEST(CommandLine, EveryOptionReachesItsField) {
     test::TempDir dir;
     auto script = dir.Write("run.txt", "frames 1\n");
-    auto r = Parse({"--headless", "--seed", "42", "--prefs", "p.json", "--assets", dir.path().string(),
-                    "--script", script.string(), "--seconds=2.5", "--screenshot", "shot.png", "--dump",
-                    "state.json", "--level", "3", "--editor"});
+    auto r = Parse({"--headless",
+                    "--seed",
+                    "42",
+                    "--prefs",
+                    "p.json",
+                    "--assets",
+                    dir.path().string(),
+                    "--script",
+                    script.string(),
+                    "--seconds=2.5",
+                    "--screenshot",
+                    "shot.png",
+                    "--dump",
+                    "state.json",
+                    "--level",
+                    "3",
+                    "--editor",
+                    "--fullscreen",
+                    "--record",
+                    "rec.jsonl"});
     ASSERT_TRUE(r.ok()) << r.error;
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -34,7 +51,24 @@ TEST(CommandLine, EveryOptionReachesItsField) {
     EXPECT_EQ(o.dump, "state.json");
     EXPECT_EQ(o.level, 3);
     EXPECT_TRUE(o.editor);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.record, "rec.jsonl");
     EXPECT_FALSE(o.help);
+}
+
+// A replay is the recorded input: it drives alone, and the record keeps only what shapes the game.
+TEST(CommandLine, ReplayStandsAloneAndRecordsKeepTheGameShapingOptions) {
+    test::TempDir dir;
+    auto rec = dir.Write("r.jsonl", "{}\n");
+    auto script = dir.Write("run.txt", "frames 1\n");
+    EXPECT_NE(Parse({"--replay", rec.string(), "--script", script.string()}).error.find("cannot be combined"),
+              std::string::npos);
+    EXPECT_NE(Parse({"--replay", rec.string(), "--record", "x"}).error.find("cannot be combined"),
+              std::string::npos);
+    EXPECT_NE(Parse({"--replay", dir.path().string()}).error.find("not a file"), std::string::npos);
+    auto r = Parse({"--level", "4", "--editor", "--seed", "9", "--dump", "d.json", "--fullscreen"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(GameShapingArgs(r.options), (std::vector<std::string>{"--level=4", "--editor"}));
 }
 
 TEST(CommandLine, DefaultsLeaveEverythingUnset) {
@@ -110,9 +144,9 @@ TEST(CommandLine, HelpWinsOverOtherProblems) {
 TEST(CommandLine, UsageNamesEveryOptionAndTheDefaults) {
     std::string u = UsageText({"fixture", "/home/p/prefs.json", "/opt/assets"});
     EXPECT_TRUE(u.starts_with("Usage: fixture [--headless]"));
-    for (const char* o :
-         {"--headless", "--seed N", "--prefs FILE", "--assets DIR", "--script FILE", "--seconds S",
-          "--screenshot FILE", "--dump FILE", "--level N", "--editor", "--help"})
+    for (const char* o : {"--headless", "--seed N", "--prefs FILE", "--assets DIR", "--script FILE",
+                          "--seconds S", "--screenshot FILE", "--dump FILE", "--level N", "--editor",
+                          "--record FILE", "--replay FILE", "--fullscreen", "--help"})
         EXPECT_NE(u.find(std::string("  ") + o), std::string::npos) << o;
     EXPECT_NE(u.find("(default: /home/p/prefs.json)"), std::string::npos);
     EXPECT_NE(u.find("(default: /opt/assets)"), std::string::npos);

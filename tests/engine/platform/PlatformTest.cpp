@@ -103,5 +103,24 @@ TEST_F(PlatformTest, TheOpenerGetsTheLinkAsOneArgumentWithoutAShell) {
     EXPECT_FALSE(log.Contains("open URL: ")) << "an opener was found, so nothing is logged instead";
 }
 
+// Focus changes reach every listener once per change; a listener may leave while it is told.
+TEST(PlatformFocus, ListenersHearEachChangeOnce) {
+    Platform::Reset();
+    std::vector<bool> heard;
+    int second = 0;
+    const int first = Platform::SubscribeFocus([&](bool f) { heard.push_back(f); });
+    second = Platform::SubscribeFocus([&](bool) { Platform::UnsubscribeFocus(second); });
+    Platform::SetFocus(false);
+    Platform::SetFocus(false);  // no change, no news
+    Platform::SetFocus(true);
+    EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(Platform::HasFocus());
+    Platform::UnsubscribeFocus(first);
+    Platform::SetFocus(false);
+    EXPECT_EQ(heard.size(), 2u);
+    Platform::Reset();
+    EXPECT_TRUE(Platform::HasFocus());
+}
+
 }  // namespace
 }  // namespace engine

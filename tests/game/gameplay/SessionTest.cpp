@@ -4,6 +4,7 @@
 
 #include "engine/flow/Timers.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/Extensions.h"
@@ -147,6 +148,29 @@ TEST_F(Session, PauseShowsThePanelAtOnceAndFreezesTheGame) {
     EXPECT_EQ(GamePlayManager::state, StateGame::PAUSE);
     EXPECT_TRUE(Shown(pause()));
     EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+}
+
+// The window losing focus (another window, minimised) pauses a level in play and nothing else; coming back
+// leaves the pause panel up for the player to resume.
+TEST_F(Session, LosingTheWindowsFocusPausesOnlyALevelInPlay) {
+    struct Case {
+        StateGame before;
+        StateGame after;
+    };
+    const Case cases[] = {{StateGame::PLAY, StateGame::PAUSE},
+                          {StateGame::LOADING, StateGame::LOADING},
+                          {StateGame::GAMEOVER, StateGame::GAMEOVER},
+                          {StateGame::NEXTLEVEL, StateGame::NEXTLEVEL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.before));
+        Extensions::Hide(pause());
+        GamePlayManager::state = c.before;
+        engine::Platform::SetFocus(false);
+        EXPECT_EQ(GamePlayManager::state, c.after);
+        EXPECT_EQ(Shown(pause()), c.after == StateGame::PAUSE);
+        engine::Platform::SetFocus(true);
+        EXPECT_EQ(GamePlayManager::state, c.after);
+    }
 }
 
 TEST_F(Session, GameOverShowsItsPanelFrozenAndLogs) {
