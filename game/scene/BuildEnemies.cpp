@@ -252,7 +252,7 @@ struct SpecialLooks {
 };
 
 void ReadSpecials(SpecialLooks& looks) {
-    DesignerFile file("templates/enemies");
+    DesignerFile file("templates/specials");
     engine::JsonFields missile = file.Fields("missile");
     missile.Get("MissileSpeed", looks.missileSpeed);
     engine::JsonFields barrier = file.Fields("barrier");
