@@ -30,7 +30,8 @@ bool ShopPrices::Read(const nlohmann::json& j, ShopPrices& out, std::string& err
         std::string name(Name(t));
         if (!f.Require(name.c_str())) break;
         int32_t& p = read.price[static_cast<size_t>(t)];
-        if (f.Get(name.c_str(), p) && p < 0) f.Fail(name, "a price must not be negative");
+        // A price beyond a billion coins is a slip no balance can meet.
+        f.Get(name.c_str(), p, 0, 1000000000);
     }
     if (!f.ok()) return false;
     out = read;

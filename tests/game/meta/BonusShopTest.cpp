@@ -227,7 +227,9 @@ TEST(ShopPriceList, BrokenEntriesNameTheField) {
         {R"({"prices": [120]})", "prices: expected an object"},
         {R"({"prices": {"Bullet1": 1, "Laser": 5}})", "prices.Laser: no such bonus"},
         {R"({"prices": {"Bullet1": 1}})", "prices.Bullet2: missing"},
-        {R"({"prices": {"Bullet1": 1, "Bullet2": -4}})", "prices.Bullet2: a price must not be negative"},
+        {R"({"prices": {"Bullet1": 1, "Bullet2": -4}})", "prices.Bullet2: must be 0..1000000000, got -4"},
+        {R"({"prices": {"Bullet1": 2000000000}})", "prices.Bullet1: must be 0..1000000000, got 2000000000"},
+        {R"({"prices": {"Bullet1": 1e300}})", "prices.Bullet1: expected an integer, got 1e+300"},
         {R"({"prices": {"Bullet1": "cheap"}})", "prices.Bullet1: expected an integer"},
     };
     for (const Case& c : cases) {
