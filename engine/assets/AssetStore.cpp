@@ -38,8 +38,13 @@ std::map<std::string, std::shared_ptr<void>>& Assets::Cache() {
     static std::map<std::string, std::shared_ptr<void>> c;
     return c;
 }
+std::set<std::string>& Assets::Unreadable() {
+    static std::set<std::string> s;
+    return s;
+}
 void Assets::ClearCache() {
     Cache().clear();
+    Unreadable().clear();
 }
 
 std::optional<fs::path> Assets::Resolve(std::string_view logical, std::string_view ext) {
@@ -83,7 +88,8 @@ std::optional<nlohmann::json> Assets::LoadJson(std::string_view logical) {
     nlohmann::json j;
     std::string why;
     if (!ParseJsonText(*text, j, why)) {
-        Log::Error(Display(*file) + ": " + why);
+        // Several readers may take the same designer file; a broken one is reported once.
+        if (Unreadable().insert(file->string()).second) Log::Error(Display(*file) + ": " + why);
         return std::nullopt;
     }
     return j;

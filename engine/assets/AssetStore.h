@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -30,6 +31,7 @@ class Assets {
     // The path shown in messages: relative to its root, e.g. "assets/Maps/Map3.json".
     static std::string Display(const std::filesystem::path& file);
 
+    // A file that is not valid JSON is reported the first time only (until ClearCache).
     static std::optional<nlohmann::json> LoadJson(std::string_view logical);
     static std::optional<std::string> LoadText(std::string_view logical);
 
@@ -67,6 +69,7 @@ class Assets {
 
   private:
     static std::map<std::string, std::shared_ptr<void>>& Cache();
+    static std::set<std::string>& Unreadable();  // files whose syntax error was reported, until ClearCache
 };
 
 }  // namespace engine
