@@ -6,5 +6,10 @@ bin=./build/release/starflock
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$bin" "$@"
 fi
-echo "run: no display found, running a 20 second headless demo (screenshot in build/demo.png)"
-exec "$bin" --headless --seconds 20 --script tests/scenarios/demo.txt --screenshot build/demo.png "$@"
+# The demo plays on a preference file of its own, so the player's coins and unlocks stay as they were.
+prefs_dir=$(mktemp -d)
+trap 'rm -rf "$prefs_dir"' EXIT
+echo "run: no display found, running a 20 second headless demo on a temporary preference file"
+echo "run: pictures: build/demo-level1.png (level one in play) and build/demo.png (the last frame)"
+"$bin" --headless --seconds 20 --prefs "$prefs_dir/prefs.json" --script tests/scenarios/demo.txt \
+  --screenshot build/demo.png "$@"

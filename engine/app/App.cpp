@@ -50,6 +50,9 @@ std::string ProgramName(int argc, char** argv) {
     return fs::path(argv[0]).filename().string();
 }
 
+// Enough frames for a first scene to load the next one and show its first screen.
+constexpr int kFramesBeforeFirstPicture = 4;
+
 // The frames of a run, counted in real game seconds, ending at quit or at --seconds.
 class Runner final : public FrameRunner {
   public:
@@ -293,6 +296,10 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
             }
         }
         if (!opt.screenshot.empty()) {
+            // A run that ended before its first frame (--seconds 0) has built nothing to draw yet: its first
+            // frames run with no time passing, so the picture shows the first screen.
+            if (runner.Frames() == 0)
+                for (int i = 0; i < kFramesBeforeFirstPicture; ++i) FrameLoop::RunFrame(0);
             if (std::string why = runner.Screenshot(opt.screenshot); !why.empty()) {
                 std::cerr << program << ": " << why << "\n";
                 status = status ? status : 1;

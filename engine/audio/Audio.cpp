@@ -4,9 +4,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -250,19 +252,64 @@ void Audio::SetListenerVolume(float v) {
     for (AudioChannel* c : A().channels) c->ApplyVolume();
 }
 
+namespace {
+
+// What the sound libraries write straight to the terminal while the device opens (a machine without sound
+// gets a screenful of them), held back: dropped when the open fails, since our one line says it all, and let
+// through when it succeeds.
+class HeldStderr {
+  public:
+    HeldStderr() {
+        std::fflush(stderr);
+        held_ = std::tmpfile();
+        saved_ = held_ ? ::dup(STDERR_FILENO) : -1;
+        if (saved_ >= 0) ::dup2(::fileno(held_), STDERR_FILENO);
+    }
+    ~HeldStderr() { Release(false); }
+    HeldStderr(const HeldStderr&) = delete;
+    HeldStderr& operator=(const HeldStderr&) = delete;
+
+    void Release(bool show) {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+            if (show && held_) {
+                std::rewind(held_);
+                char buf[512];
+                for (size_t n; (n = std::fread(buf, 1, sizeof buf, held_)) > 0;)
+                    std::fwrite(buf, 1, n, stderr);
+            }
+        }
+        if (held_) std::fclose(held_);
+        held_ = nullptr;
+    }
+
+  private:
+    std::FILE* held_ = nullptr;
+    int saved_ = -1;
+};
+
+}  // namespace
+
 bool Audio::OpenDevice() {
     auto& s = A();
     if (s.device) return true;
     if (s.silent) return false;
+    HeldStderr libraryLines;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        libraryLines.Release(false);
         Log::Warning(std::string("audio: no device (") + SDL_GetError() + "), playing silently");
         return false;
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        libraryLines.Release(false);
         Log::Warning(std::string("audio: the mixer cannot open (") + Mix_GetError() + "), playing silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    libraryLines.Release(true);
     Mix_Init(MIX_INIT_OGG);  // without it .ogg clips fail to decode and say so; .wav still works
     Mix_AllocateChannels(kInitialMixerChannels);
     s.mixerUsed.assign(kInitialMixerChannels, false);

@@ -43,6 +43,15 @@ void HideObject(engine::Node& trn) {
     trn.SetAsFirstSibling();
 }
 
+void SetInteractable(engine::UiButton& button, bool on) {
+    button.interactable = on;
+    const float alpha = on ? 1.0f : kDisabledContentAlpha;
+    for (const auto& child : button.node().children()) {
+        if (auto* img = child->GetComponent<engine::UiImage>()) img->color.a = alpha;
+        if (auto* txt = child->GetComponent<engine::UiText>()) txt->color.a = alpha;
+    }
+}
+
 engine::Node& InstanceNode(engine::Node& parent, const engine::Node& tmpl) {
     for (int i = 0; i < parent.childCount(); ++i) {
         engine::Node& ch = parent.child(i);

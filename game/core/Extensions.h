@@ -27,6 +27,11 @@ void Hide(engine::Component& script);
 // front.
 void HideObject(engine::Node& trn);
 
+// Turns a button on or off so that it looks it: the renderer greys the button's own picture, and the icons
+// and labels on it fade with it (a bright icon on a grey plate still reads as a live button).
+void SetInteractable(engine::UiButton& button, bool on);
+inline constexpr float kDisabledContentAlpha = 0.45f;
+
 // The first inactive child of `parent` with the template's name, activated, unrotated and moved to the last
 // place; else a new copy of the template under `parent` with the template's name. Returns the copy's T.
 engine::Node& InstanceNode(engine::Node& parent, const engine::Node& tmpl);

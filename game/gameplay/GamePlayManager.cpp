@@ -79,7 +79,12 @@ void GamePlayManager::OpenAttempt() {
 void GamePlayManager::Continued() {
     StopSequence(win_);
     outcome_ = Outcome::Open;
-    if (std::exchange(winWhileDown_, false)) RequestWin();
+    // The ship is back (its shield takes over from the dead flag on the next frame): the win it earned
+    // stands.
+    if (std::exchange(winWhileDown_, false)) {
+        outcome_ = Outcome::Won;
+        win_ = StartSequence(WinSequence());
+    }
 }
 
 void GamePlayManager::OnDeactivate() {
@@ -100,6 +105,7 @@ LoadMap* GamePlayManager::levelLoader() const {
 }
 
 void GamePlayManager::RestartLevel() {
+    OpenAttempt();
     if (LoadMap* loader = levelLoader()) {
         loader->ResetData();
         loader->Init();

@@ -14,8 +14,8 @@ namespace game {
 void PanelMoreLive::OnCreate() {
     frameSubscription_ = engine::FrameEvents::Subscribe([this] {
         if (btnShowVideo)
-            btnShowVideo->interactable =
-                !GamePlayManager::IsShowVideo && ManagerAds::Ins && ManagerAds::Ins->IsRewardVideoAvailable();
+            Extensions::SetInteractable(*btnShowVideo, !GamePlayManager::IsShowVideo && ManagerAds::Ins &&
+                                                           ManagerAds::Ins->IsRewardVideoAvailable());
     });
 }
 
@@ -26,7 +26,9 @@ void PanelMoreLive::OnDestroy() {
 
 void PanelMoreLive::ShowPanel() {
     node().SetActive(true);
-    if (btnBuyCoin) btnBuyCoin->interactable = GameManager::Instance && GameManager::Instance->coin >= kPrice;
+    if (btnBuyCoin)
+        Extensions::SetInteractable(*btnBuyCoin,
+                                    GameManager::Instance && GameManager::Instance->coin >= kPrice);
 }
 
 void PanelMoreLive::ClickBuyCoin(engine::UiButton& btn) {

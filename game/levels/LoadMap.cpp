@@ -229,9 +229,30 @@ void LoadMap::ResetData() {
     StopAllSequences();
 }
 
+void LoadMap::FitSway(const InfoMap& wave) {
+    float lo = 0, hi = 0;
+    bool any = false;
+    for (const GroupEnemy& g : wave.Grid.value_or(std::vector<GroupEnemy>{}))
+        for (const InfoEnemy& e : g.listEnemy) {
+            const float x = GridToVector(static_cast<float>(e.dx), static_cast<float>(e.dy), kGridSpacing).x;
+            lo = any ? std::min(lo, x) : x;
+            hi = any ? std::max(hi, x) : x;
+            any = true;
+        }
+    swayLeft_ = -disMove;
+    swayRight_ = disMove;
+    const bool gridWave = wave.idThienThach == -1 && !wave.namePath.empty() && wave.namePath[0].empty();
+    if (!any || !gridWave) return;
+    // The sway never carries the outermost bird past the edge of the field.
+    const float edge = kFieldHalfWidth - kBirdHalfWidth;
+    swayLeft_ = std::max(swayLeft_, -edge - lo);
+    swayRight_ = std::min(swayRight_, edge - hi);
+    if (swayLeft_ > swayRight_) swayLeft_ = swayRight_ = (swayLeft_ + swayRight_) / 2;
+}
+
 void LoadMap::Move(bool left) {
     sway_.Kill();
-    sway_ = engine::Tweens::MoveX(node(), left ? -disMove : disMove, 3.0f)
+    sway_ = engine::Tweens::MoveX(node(), left ? swayLeft_ : swayRight_, 3.0f)
                 .SetEase(engine::Ease::OutQuad)
                 .OnComplete([this, left] { Move(!left); });
 }
@@ -253,6 +274,7 @@ engine::Sequence LoadMap::LoadMap1() {
     const std::vector<GroupEnemy> groups = wave.Grid.value_or(std::vector<GroupEnemy>{});
     const std::vector<int> bonus = InitBonus(wave.Count);
     width = wave.Width;
+    FitSway(wave);
 
     co_await engine::Wait(2.0f);
 

@@ -70,6 +70,13 @@ class LoadMap : public engine::Behaviour<LoadMap> {
     // The sway: world x to -disMove (left) or +disMove over 3 s, easing out, then the other way, forever. A
     // new call replaces the running sway, so restarting a level never stacks two swings on the formation.
     void Move(bool left);
+    // The sway's two ends for a grid wave: at most disMove each way, less where the wave's outermost slots
+    // would carry a bird past the edge of the field.
+    void FitSway(const InfoMap& wave);
+    float swayLeft() const { return swayLeft_; }
+    float swayRight() const { return swayRight_; }
+    static constexpr float kFieldHalfWidth = 3.6f;
+    static constexpr float kBirdHalfWidth = 0.4f;  // the widest enemy is 0.8 across
 
     // Spawners (timed sequences of the loader, so ResetData and NextMap stop the ones still waiting).
     engine::Sequence LoadMap1();
@@ -123,6 +130,7 @@ class LoadMap : public engine::Behaviour<LoadMap> {
 
     engine::SequenceHandle checkTurn_;
     engine::Tween sway_;
+    float swayLeft_ = -0.5f, swayRight_ = 0.5f;
     std::set<std::pair<const void*, int>> missingTemplates_;  // reported once per level
     std::vector<TypeBullet> grant_;                           // the level-start pickups still to fall
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/prefs/PrefStore.h"
+#include "game/core/Extensions.h"
 #include "game/core/GameManager.h"
 #include "game/core/PrefKeys.h"
 #include "game/meta/ItemShop.h"
@@ -70,10 +71,12 @@ void PopupBuy::UpdatePrice() {
     // Nothing to buy at 0: BUY stays off rather than closing the popup for nothing. The stock may not pass
     // its bound either; the shop refuses such a purchase whole.
     const int64_t room = Room();
-    if (ButtonOk) ButtonOk->interactable = Number > 0 && base * Number <= coin && Number <= room;
+    if (ButtonOk)
+        Extensions::SetInteractable(*ButtonOk, Number > 0 && base * Number <= coin && Number <= room);
     if (ButtonPlus)
-        ButtonPlus->interactable = base * (static_cast<double>(Number) + 1) <= coin && Number < room;
-    if (ButtonSub) ButtonSub->interactable = Number > 0;
+        Extensions::SetInteractable(*ButtonPlus,
+                                    base * (static_cast<double>(Number) + 1) <= coin && Number < room);
+    if (ButtonSub) Extensions::SetInteractable(*ButtonSub, Number > 0);
 }
 
 void PopupBuy::ButtonPlusClick() {

@@ -230,8 +230,11 @@ void BuildSelectLevel(GameSceneContext& ctx) {
 
     // The launch pad the way starts from.
     if (path && !path->points.empty()) {
+        constexpr float kPad = 150;
         Vec2 pad = path->points.front().xy() * kUnitsPerWorld;
-        ui::Image(content, "Pad", "ui/glow", {pad.x, pad.y - bottomY}, {150, 150});
+        // Its glow ring whole above the bottom of the map, the way still starting under it.
+        pad.y = std::max(pad.y, -kScreenHalfHeight + kPad / 2);
+        ui::Image(content, "Pad", "ui/glow", {pad.x, pad.y - bottomY}, {kPad, kPad});
     }
 
     Node& linesNode = ui::Rect(content, "Lines", {0, 0}, {720, height});
@@ -274,6 +277,31 @@ void BuildSelectLevel(GameSceneContext& ctx) {
 // ---- bonus shop
 // ----------------------------------------------------------------------------------------------------
 
+// What each bonus of the shop is, on the item: the weapon it drops at the level start, or what it does.
+const char* BonusTitle(TypeBonus type) {
+    switch (type) {
+        case TypeBonus::Bullet1:
+            return "BLASTER";
+        case TypeBonus::Bullet2:
+            return "HEAVY SHOT";
+        case TypeBonus::Bullet3:
+            return "NEEDLES";
+        case TypeBonus::BulletAll:
+            return "LEVEL UP";
+        case TypeBonus::Upgrade:
+            return "MAX FIRE";
+        case TypeBonus::Bullet5:
+            return "LASER";
+        case TypeBonus::Bullet6:
+            return "WING GUN";
+        case TypeBonus::Bullet7:
+            return "PARTICLES";
+        case TypeBonus::Rocket:
+            return "ROCKET";
+    }
+    return "";
+}
+
 ItemShop& ShopItem(Node& grid, TypeBonus type, Vec2 at) {
     Node& item = ui::Rect(grid, "Item" + std::string(Name(type)), at, {150, 190});
     item.AddComponent<UiImage>(ui::Sprite("ui/item_frame"));
@@ -283,13 +311,16 @@ ItemShop& ShopItem(Node& grid, TypeBonus type, Vec2 at) {
     box.isTrigger = true;
     ItemShop& shop = item.AddComponent<ItemShop>();
     shop.type = type;
-    shop.imgEff = &ui::Image(item, "imgEff", "ui/item_glow", {0, 26}, {190, 190});
+    shop.imgEff = &ui::Image(item, "imgEff", "ui/item_glow", {0, 34}, {170, 170});
     shop.imgEff->color.a = 0.6f;
-    shop.img = &ui::Image(item, "img", "ui/bonus_" + std::string(Name(type)), {0, 26}, {108, 108});
+    shop.img = &ui::Image(item, "img", "ui/bonus_" + std::string(Name(type)), {0, 34}, {96, 96});
     // The stock comes first among the item's texts: it is the button's label.
     shop.txtCount = &ui::Text(item, "txtCount", "x0", {34, 74}, {80, 40}, 30, ui::kWhite, TextAlign::Right);
     shop.txtCount->outlineWidth = 4;
     shop.txtCount->fitWidth = true;
+    UiText& name = ui::Text(item, "Name", BonusTitle(type), {0, -28}, {140, 28}, 22, ui::kWhite);
+    name.outlineWidth = 3;
+    name.fitWidth = true;
     ui::Image(item, "CoinIcon", "ui/coin", {-38, -61}, {32, 32});
     shop.txtCoin = &ui::Text(item, "txtCoin", "0", {14, -60}, {86, 36}, 30, ui::kInk);
     shop.txtCoin->outlineWidth = 0;
@@ -305,11 +336,13 @@ PopupBuy& BuildPopup(Node& panel) {
     popup.ImgIcon = &ui::Image(node, "ImgIcon", "ui/bonus_Bullet1", {-180, 42});
 
     popup.ButtonSub = &ui::Button(node, "Sub", "ui/icon_minus", "", {-30, 42}, {92, 92});
+    popup.ButtonSub->disabledSprite = ui::Sprite("ui/icon_minus_disabled");
     popup.ButtonSub->AddListener([&popup] { popup.ButtonSubClick(); });
     ui::Image(node, "NumberBox", "ui/coin_bar", {82, 42}, {110, 70});
     popup.TxtNumber = &ui::Text(node, "TxtNumber", "0", {82, 40}, {100, 64}, 48);
     popup.TxtNumber->fitWidth = true;
     popup.ButtonPlus = &ui::Button(node, "Plus", "ui/icon_plus", "", {194, 42}, {92, 92});
+    popup.ButtonPlus->disabledSprite = ui::Sprite("ui/icon_plus_disabled");
     popup.ButtonPlus->AddListener([&popup] { popup.ButtonPlusClick(); });
 
     // The buy button shows the total, so the price is always the one being paid.

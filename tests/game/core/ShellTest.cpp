@@ -197,6 +197,27 @@ TEST_F(Shell, SoundSwitchWritesPreferenceAndSilencesEverything) {
     EXPECT_EQ(engine::Audio::ListenerVolume(), 1.0f);
 }
 
+// With sound off at start no music was started, and switching sound on left the screen silent until the next
+// screen change.
+TEST_F(Shell, SwitchingSoundOnStartsTheCurrentScreensMusic) {
+    const struct {
+        Scene screen;
+        const char* music;
+    } cases[] = {{Scene::HOME, "home"}, {Scene::SELECTLEVEL, "select"}, {Scene::SHOP, "home"}};
+    auto* sm = SoundManager::Instance;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.music);
+        gm().ChangeState(Scene::HOME);
+        gm().ChangeSound(nullptr);  // off
+        sm->SoundBG->Stop();
+        gm().ChangeState(c.screen);
+        ASSERT_FALSE(sm->SoundBG->IsPlaying());
+        gm().ChangeSound(nullptr);  // on
+        EXPECT_TRUE(sm->SoundBG->IsPlaying());
+        EXPECT_EQ(sm->musicName(), c.music);
+    }
+}
+
 TEST_F(Shell, DebugKeyCAddsCoinsOnlyInTheEditor) {
     engine::Input::FeedKeyDown(engine::Key::C);
     Frames(1);

@@ -199,5 +199,28 @@ TEST_F(ItemTest, AWeaponPickupCarryingNothingRemovesItself) {
     EXPECT_FLOAT_EQ(laser.speed, 5);
 }
 
+// Coins and food that bounced past the ends of the floor used to fall for ever.
+TEST_F(ItemTest, APickupBelowTheScreenGoesBackToItsPool) {
+    const struct {
+        TypeItem kind;
+        engine::Vec3 at;
+    } cases[] = {
+        {TypeItem::Gold, {4.5f, -6.8f, 0}},  // thrown past the floor's end, falling under gravity
+        {TypeItem::ThitGa1, {-4.5f, -6.8f, 0}},
+        {TypeItem::Trung, {4.2f, -6.8f, 0}},  // straight down, beside the floor
+        {TypeItem::BulletEnemy9, {4.2f, -6.8f, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Name(c.kind));
+        Item& item = Drop(c.kind, c.at);
+        Seconds(1);
+        EXPECT_FALSE(item.node().activeSelf());
+        EXPECT_EQ(item.node().SiblingIndex(), 0) << "first among its siblings, ready for reuse";
+    }
+    Item& coin = Drop(TypeItem::Gold, {0, -6.5f, 0});
+    Frames(1);
+    EXPECT_TRUE(coin.node().activeSelf()) << "a pickup still on screen stays";
+}
+
 }  // namespace
 }  // namespace game::testing

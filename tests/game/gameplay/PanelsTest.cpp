@@ -170,6 +170,28 @@ TEST_F(Panels, EndlessContinueCostsThreeWeaponLevelsAndAVideoOneIsFree) {
     EXPECT_FALSE(GamePlayManager::IsShowVideo);
 }
 
+// The video button used to look live (its bright icon and label on it) while no video could be shown.
+TEST_F(Panels, TheContinueButtonsLookAsUsableAsTheyAre) {
+    ToGameOver(499, 1);
+    moreLive().ShowPanel();
+    Frames(1);
+    const struct {
+        engine::UiButton* button;
+        const char* child;
+    } cases[] = {{moreLive().btnShowVideo, "Video"}, {moreLive().btnBuyCoin, "Coin"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.child);
+        EXPECT_FALSE(c.button->interactable);
+        EXPECT_FLOAT_EQ(c.button->node().Find(c.child)->GetComponent<engine::UiImage>()->color.a,
+                        Extensions::kDisabledContentAlpha);
+    }
+    gm().ChangeCoin(1);
+    moreLive().ShowPanel();
+    EXPECT_TRUE(moreLive().btnBuyCoin->interactable);
+    EXPECT_FLOAT_EQ(moreLive().btnBuyCoin->node().Find("Coin")->GetComponent<engine::UiImage>()->color.a,
+                    1.0f);
+}
+
 TEST_F(Panels, OnlyAClickBesideTheContinueCardClosesIt) {
     ToGameOver(0, 1);
     moreLive().ShowPanel();

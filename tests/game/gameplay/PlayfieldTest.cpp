@@ -78,6 +78,22 @@ TEST_F(Playfield, WaveBannerReadsWaveOfCountAndClearsThreeSecondsAfterLoading) {
     EXPECT_EQ(field().txtInfo->text, "");
 }
 
+// A marker that was on when the player left stayed on screen in every later visit.
+TEST_F(Playfield, LeavingGameplayHidesTheMarkersAndTheBanner) {
+    Enter();
+    LoadMap::countWave = 2;
+    field().SetSafe(std::vector<Vec3>{{-1, 0, 0}, {1, 0, 0}});
+    field().SetUnSafe(std::vector<Vec3>{{0, 2, 0}});
+    field().SetInfoWave("", 1);
+    Seconds(0.1f);
+    ASSERT_TRUE(Marker(field().trnsSafe, 0).enabled);
+    gm().ChangeState(Scene::HOME);
+    gm().ChangeState(Scene::GAMEPLAY);
+    for (engine::Node* parent : {field().trnsSafe, field().trnsUnSafe})
+        for (int i = 0; i < parent->childCount(); ++i) EXPECT_FALSE(Marker(parent, i).enabled) << i;
+    EXPECT_EQ(field().txtInfo->text, "");
+}
+
 TEST_F(Playfield, EndlessKeepsTheWaveBannerHidden) {
     gm().isEndless = true;
     Enter();

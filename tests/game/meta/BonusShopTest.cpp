@@ -132,6 +132,8 @@ TEST_F(BonusShop, ThePopupKeepsPurchasesWithinTheBalance) {
     EXPECT_EQ(p.ImgIcon->sprite, item.img->sprite);
     EXPECT_FALSE(p.ButtonSub->interactable);
     EXPECT_FALSE(p.ButtonOk->interactable) << "nothing to buy at 0";
+    EXPECT_TRUE(p.ButtonSub->disabledSprite) << "a disabled minus has a look of its own";
+    EXPECT_TRUE(p.ButtonPlus->disabledSprite);
     p.ButtonPlusClick();
     EXPECT_TRUE(p.ButtonPlus->interactable);
     p.ButtonPlusClick();
@@ -154,6 +156,29 @@ TEST_F(BonusShop, ThePopupKeepsPurchasesWithinTheBalance) {
     EXPECT_EQ(gm().coin, 100);
     EXPECT_EQ(Prefs::GetInt("Bullet2"), 5);
     EXPECT_FALSE(shop().trnSelect->activeSelf());
+}
+
+// Two rockets bought and spent by a level start still read "x2" when the shop came back.
+TEST_F(BonusShop, EveryShowingReadsTheStockAsStored) {
+    const struct {
+        int stored;
+        const char* label;
+    } cases[] = {{2, "x2"}, {0, "x0"}, {7, "x7"}};
+    for (const auto& c : cases) {
+        Prefs::SetInt("Rocket", c.stored);  // bought, or spent by the level start
+        OpenBonusShop();
+        EXPECT_EQ(Item(TypeBonus::Rocket).txtCount->text, c.label);
+        shop().node().SetActive(false);
+    }
+}
+
+// Whole totals in plain digits: 100000 once read "1e+05".
+TEST_F(BonusShop, PricesAreWrittenInPlainDigits) {
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {{100000, "100000"}, {300, "300"}, {150.5f, "150.5"}, {0, "0"}, {12000000, "12000000"}};
+    for (const auto& c : cases) EXPECT_EQ(PopupBuy::PriceText(c.value), c.text);
 }
 
 TEST_F(BonusShop, AStockCannotGoNegative) {

@@ -209,24 +209,32 @@ TEST_F(Ship, MaximumFireLastsFiveSecondsFromTheLastWeaponEvent) {
     EXPECT_FALSE(ship().isMaxBullet);
 }
 
-TEST_F(Ship, AKindPickedUpInMaximumFireWaitsForTheNextReArming) {
-    session().typeBullet = TypeBullet::Bullet1;
-    ship().SetBullet2();
-    PostWeapon(TypeBullet::Power);
-    PostWeapon(TypeBullet::BulletLaser);
-    EXPECT_EQ(session().typeBullet, TypeBullet::BulletLaser);
-    EXPECT_TRUE(ship().IsInvoking("FireBullet"));  // the old timer keeps running
-    EXPECT_FALSE(ship().laser->activeSelf());
-    // ... and fires nothing, the held kind having no volleys.
-    HoldFire();
-    ship().InvokeEvery("FireBullet", 0, 0.12f, [this] { ship().FireBullet(); });
-    Frames(10);
-    EXPECT_EQ(manager().CountActive(), 0);
-    Seconds(5.1f);
-    ASSERT_FALSE(ship().isMaxBullet);
-    PostWeapon(TypeBullet::BulletLaser);
-    EXPECT_TRUE(ship().laser->activeSelf());
-    EXPECT_FALSE(ship().IsInvoking("FireBullet"));
+// A kind picked up in maximum fire is held without being armed; the window's end used to arm nothing, leaving
+// the ship without a working weapon for the rest of the level.
+TEST_F(Ship, AKindPickedUpInMaximumFireIsArmedWhenTheWindowEnds) {
+    struct Case {
+        TypeBullet kind;
+        bool laser, gun, volleys;
+    } cases[] = {
+        {TypeBullet::BulletLaser, true, false, false},
+        {TypeBullet::Bullet5, false, true, false},
+        {TypeBullet::Bullet3, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Name(c.kind));
+        session().typeBullet = TypeBullet::Bullet1;
+        ship().SetBullet2();
+        PostWeapon(TypeBullet::Power);
+        PostWeapon(c.kind);
+        EXPECT_EQ(session().typeBullet, c.kind);
+        EXPECT_TRUE(ship().IsInvoking("FireBullet")) << "the old timer runs on during the window";
+        EXPECT_FALSE(ship().laser->activeSelf());
+        Seconds(5.1f);
+        ASSERT_FALSE(ship().isMaxBullet);
+        EXPECT_EQ(ship().laser->activeSelf(), c.laser);
+        EXPECT_EQ(ship().bullet5->node().activeSelf(), c.gun);
+        EXPECT_EQ(ship().IsInvoking("FireBullet"), c.volleys);
+    }
 }
 
 }  // namespace
