@@ -174,22 +174,26 @@ TEST_F(Panels, EndlessContinueCostsThreeWeaponLevelsAndAVideoOneIsFree) {
 TEST_F(Panels, TheContinueButtonsLookAsUsableAsTheyAre) {
     ToGameOver(499, 1);
     moreLive().ShowPanel();
-    Frames(1);
-    const struct {
-        engine::UiButton* button;
-        const char* child;
-    } cases[] = {{moreLive().btnShowVideo, "Video"}, {moreLive().btnBuyCoin, "Coin"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.child);
-        EXPECT_FALSE(c.button->interactable);
-        EXPECT_FLOAT_EQ(c.button->node().Find(c.child)->GetComponent<engine::UiImage>()->color.a,
-                        Extensions::kDisabledContentAlpha);
+    auto alpha = [](engine::UiButton& b, const char* child) {
+        return b.node().Find(child)->GetComponent<engine::UiImage>()->color.a;
+    };
+    auto look = [](bool on) { return on ? 1.0f : Extensions::kDisabledContentAlpha; };
+    for (bool used : {true, false}) {
+        SCOPED_TRACE(used ? "video continue used" : "video continue not used yet");
+        GamePlayManager::IsShowVideo = used;
+        Frames(1);
+        engine::UiButton& video = *moreLive().btnShowVideo;
+        if (used) {
+            EXPECT_FALSE(video.interactable);
+        }
+        EXPECT_FLOAT_EQ(alpha(video, "Video"), look(video.interactable));
     }
+    EXPECT_FALSE(moreLive().btnBuyCoin->interactable);
+    EXPECT_FLOAT_EQ(alpha(*moreLive().btnBuyCoin, "Coin"), look(false));
     gm().ChangeCoin(1);
     moreLive().ShowPanel();
     EXPECT_TRUE(moreLive().btnBuyCoin->interactable);
-    EXPECT_FLOAT_EQ(moreLive().btnBuyCoin->node().Find("Coin")->GetComponent<engine::UiImage>()->color.a,
-                    1.0f);
+    EXPECT_FLOAT_EQ(alpha(*moreLive().btnBuyCoin, "Coin"), look(true));
 }
 
 TEST_F(Panels, OnlyAClickBesideTheContinueCardClosesIt) {
