@@ -2,7 +2,7 @@
 # Starts the game in a window when a display is there, otherwise a headless demo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bin=./build/release/starflock
+bin=${STARFLOCK_BIN:-./build/release/starflock}  # another build can stand in (the tests use the debug one)
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$bin" "$@"
 fi
