@@ -89,8 +89,8 @@ TEST_F(BossSkeletons, EachLoadsQuietlyWithItsAnimationsAndEveryPicture) {
     EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
-// A boss spans 2.5 to 4 units of the 7.2-wide screen, and no part of its two animations swings far out of
-// that.
+// A boss spans 2.5 to 4 units of the 7.2-wide screen, centred on its node, and no part of its two animations
+// swings far out of that.
 TEST_F(BossSkeletons, SpanAThirdToHalfTheScreenAndKeepTheirPartsClose) {
     for (int n : kBosses) {
         auto& anim = Boss(n);
@@ -98,6 +98,10 @@ TEST_F(BossSkeletons, SpanAThirdToHalfTheScreenAndKeepTheirPartsClose) {
         EXPECT_GE(setup.x1 - setup.x0, 2.5f) << "Boss" << n;
         EXPECT_LE(setup.x1 - setup.x0, 4.0f) << "Boss" << n;
         EXPECT_LE(setup.y1 - setup.y0, 4.0f) << "Boss" << n;
+        // Centred on its node, as a single picture would be: hit boxes and the health bar are placed from
+        // there.
+        EXPECT_NEAR(setup.x0 + setup.x1, 0.0f, 0.1f) << "Boss" << n;
+        EXPECT_NEAR(setup.y0 + setup.y1, 0.0f, 0.1f) << "Boss" << n;
         for (const char* name : {"idle", "attack"}) {
             SCOPED_TRACE("Boss" + std::to_string(n) + " " + name);
             anim.SetMix(0);
