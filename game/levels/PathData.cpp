@@ -1,5 +1,6 @@
 #include "game/levels/PathData.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "game/levels/LevelJson.h"
@@ -11,8 +12,25 @@ using namespace leveljson;
 
 namespace {
 
+// A follower sent a million world units away never comes back into the field, and its wave never ends.
+bool ReadWorldPoint(const json& v, std::string_view p, engine::Vec3& o, std::string& e) {
+    if (!ReadVec3(v, p, o, e)) return false;
+    if (std::fabs(o.x) > kMaxPathCoordinate || std::fabs(o.y) > kMaxPathCoordinate ||
+        std::fabs(o.z) > kMaxPathCoordinate) {
+        return Fail(e, p,
+                    "lies beyond " + std::to_string(static_cast<int>(kMaxPathCoordinate)) +
+                        " world units (the play field is about -3.6..3.6 by -6.4..6.4)");
+    }
+    return true;
+}
+
 bool ReadVec3List(const json& v, std::string_view p, std::vector<engine::Vec3>& o, std::string& e) {
-    return ReadList(v, p, o, e, ReadVec3);
+    if (v.is_array() && v.size() > kMaxPathPoints) {
+        return Fail(
+            e, p,
+            std::to_string(v.size()) + " points; a path holds at most " + std::to_string(kMaxPathPoints));
+    }
+    return ReadList(v, p, o, e, ReadWorldPoint);
 }
 
 bool ReadLineType(const json& value, std::string_view path, PathLineType& out, std::string& error) {

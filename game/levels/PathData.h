@@ -15,6 +15,9 @@ namespace game {
 enum class PathLineType : int32_t { Straight = 0, CatmullRomCurve = 1, BezierCurve = 2 };
 
 inline constexpr int kLinePointsPerSegment = 20;
+// Bounds of a path asset, far beyond any drawn path: 1000 segments, points within 100 world units.
+inline constexpr std::size_t kMaxPathPoints = 1000 * kLinePointsPerSegment + 1;
+inline constexpr float kMaxPathCoordinate = 100.0f;
 
 struct PathData {
     bool bShowPath = false;                          // authoring display flag; not read at run time
@@ -28,7 +31,8 @@ struct PathData {
 };
 
 // Reads a path asset: {"bShowPath": false, "points": [[x, y, z], ...], "linePoints": [...], "lineType": 1}.
-// Missing fields keep their defaults. On a wrong type or a malformed value returns false with the field path
+// Missing fields keep their defaults; more than kMaxPathPoints points, or a point beyond kMaxPathCoordinate,
+// is an error. On a wrong type or a malformed value returns false with the field path
 // in `error` (e.g. `linePoints[4][1]: expected a number, got "x"`); `out` is then left unchanged.
 bool ReadPathData(const nlohmann::json& j, PathData& out, std::string& error);
 

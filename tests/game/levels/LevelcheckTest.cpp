@@ -220,11 +220,23 @@ TEST(LevelcheckTest, BrokenPathAssets) {
               std::vector<std::string>{
                   "Paths/none.json: linePoints: is empty; a follower needs at least one point"});
     EXPECT_EQ(
-        CheckPath(json::parse(R"({"linePoints": [[0, 0], [240, 320]]})"), "Paths/pixels.json"),
+        CheckPath(json::parse(R"({"linePoints": [[0, 0], [24, 32]]})"), "Paths/pixels.json"),
         std::vector<std::string>{"Paths/pixels.json: linePoints[1]: lies far outside the play field (world "
                                  "units, about -3.6..3.6 by -6.4..6.4)"});
     EXPECT_EQ(CheckPath(json::parse(R"({"linePoints": [[0, 0]]})"), "Paths/dot.json"),
               std::vector<std::string>{});
+    // What the game refuses to read at all: a point no follower comes back from, a path of more than a
+    // thousand segments.
+    EXPECT_EQ(
+        CheckPath(json::parse(R"({"linePoints": [[0, 0], [1e6, 2]]})"), "Paths/away.json"),
+        std::vector<std::string>{"Paths/away.json: linePoints[1]: lies beyond 100 world units (the play "
+                                 "field is about -3.6..3.6 by -6.4..6.4)"});
+    json many = json::object();
+    many["linePoints"] = json::array();
+    for (int i = 0; i < 20002; ++i) many["linePoints"].push_back({0, 0});
+    EXPECT_EQ(
+        CheckPath(many, "Paths/many.json"),
+        std::vector<std::string>{"Paths/many.json: linePoints: 20002 points; a path holds at most 20001"});
 }
 
 class AssetTreeTest : public ::testing::Test {
