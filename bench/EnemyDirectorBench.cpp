@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bench/GameRun.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/audio/Audio.h"
@@ -36,35 +37,11 @@ class Session {
   public:
     // Straight into gameplay at `level`, after `idleSeconds` on the home screen.
     explicit Session(int level = 1, double idleSeconds = 0) {
-        engine::Log::SetStderr(false);
-        engine::FrameLoop::ResetServices();
-        engine::Random::Seed(7);
-        engine::Prefs::OpenInMemory();
-        engine::Assets::SetRoots({STARFLOCK_ASSETS_DIR, STARFLOCK_GENERATED_DIR});
-        engine::Audio::SetSilent(true);
-        engine::Platform::SetHeadless(true);
-        engine::Input::Reset();
-        engine::UiRouter::Reset();
-        game::ResetGameStatics();
-        scene_ = std::make_unique<engine::Scene>();
-        engine::FrameLoop::AddSystem(physics_);
-        engine::FrameLoop::AddSystem(input_);
-        game::RegisterScenes();
-        scene_->LoadNow("Game");
         engine::FrameLoop::RunFrames(10 + static_cast<int>(idleSeconds * 60));
         game::GameManager::Instance->isEndless = true;
         game::GameManager::Instance->level = level;
         game::GameManager::Instance->ChangeState(game::Scene::GAMEPLAY);
     }
-    ~Session() {
-        engine::FrameLoop::RemoveSystem(input_);
-        engine::FrameLoop::RemoveSystem(physics_);
-        scene_.reset();
-        game::ResetGameStatics();
-        engine::FrameLoop::ResetServices();
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
 
     // One frame of play at normal speed with the ship held back.
     void Frame() {
@@ -78,9 +55,7 @@ class Session {
     }
 
   private:
-    std::unique_ptr<engine::Scene> scene_;
-    engine::PhysicsSystem physics_;
-    engine::InputSystem input_;
+    bench::GameRun game_;
 };
 
 void BM_FrameAfterMinutesOfPlay(benchmark::State& state) {

@@ -1,20 +1,26 @@
 #include "game/player/BulletPet.h"
 
+#include <algorithm>
+
 #include "engine/core/Messages.h"
-#include "engine/flow/Tween.h"
+#include "engine/core/Time.h"
 #include "game/core/Layers.h"
 #include "game/core/Messages.h"
 
 namespace game {
 
 void BulletPet::Init(engine::Vec3 pos) {
-    engine::Tweens::Kill(node());
     node().SetPosition(pos);
     node().SetActive(true);
-    engine::Node* self = &node();
-    engine::Tweens::MoveY(node(), kTop, FlightTime(pos.y)).SetEase(engine::Ease::Linear).OnComplete([self] {
-        self->SetActive(false);
-    });
+}
+
+// Straight up at a constant speed, moved here rather than by a tween: the pet fires eight shots a second and
+// a tween for each would cost the heap every time.
+void BulletPet::OnFrame() {
+    engine::Vec3 p = node().position();
+    p.y = std::min(kTop, p.y + engine::Time::DeltaTime() / kSecondsPerUnit);
+    node().SetPosition(p);
+    if (p.y >= kTop) node().SetActive(false);
 }
 
 void BulletPet::OnTriggerBegin(engine::Collider2D& other) {

@@ -17,6 +17,9 @@ class BulletPet : public engine::Behaviour<BulletPet> {
     static float FlightTime(float y) { return (kTop - y) * kSecondsPerUnit; }
 
     void OnTriggerBegin(engine::Collider2D& other) override;
+
+  protected:
+    void OnFrame() override;
 };
 
 }  // namespace game

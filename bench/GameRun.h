@@ -1,0 +1,58 @@
+#pragma once
+// The whole game as the executable builds it, for the benchmarks: engine services reset, preferences in
+// memory, the real assets, silent and headless, physics and input in the frame loop, the scene "Game" loaded.
+// Everything goes again with the object.
+#include <memory>
+
+#include "engine/app/FrameLoop.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/ui/Ui.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/Statics.h"
+
+namespace bench {
+
+class GameRun {
+  public:
+    GameRun() {
+        engine::Log::SetStderr(false);
+        engine::FrameLoop::ResetServices();
+        engine::Random::Seed(7);
+        engine::Prefs::OpenInMemory();
+        engine::Assets::SetRoots({STARFLOCK_ASSETS_DIR, STARFLOCK_GENERATED_DIR});
+        engine::Audio::SetSilent(true);
+        engine::Platform::SetHeadless(true);
+        engine::Input::Reset();
+        engine::UiRouter::Reset();
+        game::ResetGameStatics();
+        scene_ = std::make_unique<engine::Scene>();
+        engine::FrameLoop::AddSystem(physics_);
+        engine::FrameLoop::AddSystem(input_);
+        game::RegisterScenes();
+        scene_->LoadNow("Game");
+    }
+    ~GameRun() {
+        engine::FrameLoop::RemoveSystem(input_);
+        engine::FrameLoop::RemoveSystem(physics_);
+        scene_.reset();
+        game::ResetGameStatics();
+        engine::FrameLoop::ResetServices();
+    }
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+  private:
+    std::unique_ptr<engine::Scene> scene_;
+    engine::PhysicsSystem physics_;
+    engine::InputSystem input_;
+};
+
+}  // namespace bench
