@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: setup run test bench build-debug build-release build-fuzz fuzz fuzz-smoke clean format
+.PHONY: setup run test check bench build-debug build-release build-fuzz fuzz fuzz-smoke clean format
 
 setup:
 	@./scripts/setup.sh
@@ -19,8 +19,16 @@ build-debug: setup
 run: build-release
 	./scripts/run.sh $(ARGS)
 
-test: build-debug fuzz-smoke
+# What CI runs: formatting and layering first (seconds), then the debug build with sanitizers and the release
+# build that `make run` ships (with the benchmarks compiled), each through the whole suite, then the fuzz
+# targets' short run.
+test: check build-debug build-release fuzz-smoke
 	ctest --preset debug -j $(JOBS)
+	ctest --preset release -j $(JOBS)
+
+check:
+	@./scripts/check-format.sh
+	@./scripts/check-layers.sh
 
 # Fuzzing needs clang with libFuzzer; its own build folder, everything instrumented.
 FUZZ_SECONDS ?= 60
