@@ -54,6 +54,9 @@ struct Damaged {
     std::string text;
     const char* expected;  // part of the message
 };
+void PrintTo(const Damaged& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReplayDamaged : public ::testing::TestWithParam<Damaged> {};
 

@@ -44,6 +44,9 @@ struct BadCase {
     const char* content;
     std::vector<std::string> mentions;
 };
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadAsset : public Assets_, public ::testing::WithParamInterface<BadCase> {};
 

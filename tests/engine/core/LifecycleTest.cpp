@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/flow/Sequence.h"
+#include "tests/ReadableNames.h"
 #include "tests/engine/core/EngineFixture.h"
 #include "tests/engine/core/Probe.h"
 
@@ -152,6 +153,10 @@ class SelfHider : public Behaviour<SelfHider, Probe> {
 };
 
 enum class CreatedBy { AddToActiveNode, EndBuild, Instantiate, Activation };
+void PrintTo(CreatedBy c, std::ostream* os) {
+    constexpr const char* kNames[] = {"AddToActiveNode", "EndBuild", "Instantiate", "Activation"};
+    *os << kNames[static_cast<int>(c)];
+}
 
 class SelfDeactivation : public Lifecycle, public ::testing::WithParamInterface<CreatedBy> {};
 
@@ -214,7 +219,8 @@ TEST_P(SelfDeactivation, LeavesAConsistentState) {
 
 INSTANTIATE_TEST_SUITE_P(Contexts, SelfDeactivation,
                          ::testing::Values(CreatedBy::AddToActiveNode, CreatedBy::EndBuild,
-                                           CreatedBy::Instantiate, CreatedBy::Activation));
+                                           CreatedBy::Instantiate, CreatedBy::Activation),
+                         testing_names::Readable());
 
 TEST_F(Lifecycle, DestroyedDuringAFrameIsGoneAtItsEnd) {
     Node& a = Root("A");
@@ -248,6 +254,11 @@ enum class DestroyCase {
     ChildFromParentsOnDestroy,
     ComponentFromOwnOnDestroy
 };
+void PrintTo(DestroyCase c, std::ostream* os) {
+    constexpr const char* kNames[] = {"ParentThenChild", "ChildThenParent", "ComponentThenNode",
+                                      "ChildFromParentsOnDestroy", "ComponentFromOwnOnDestroy"};
+    *os << kNames[static_cast<int>(c)];
+}
 
 class DestroyOrder : public Lifecycle, public ::testing::WithParamInterface<DestroyCase> {};
 
@@ -302,7 +313,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DestroyOrder,
                          ::testing::Values(DestroyCase::ParentThenChild, DestroyCase::ChildThenParent,
                                            DestroyCase::ComponentThenNode,
                                            DestroyCase::ChildFromParentsOnDestroy,
-                                           DestroyCase::ComponentFromOwnOnDestroy));
+                                           DestroyCase::ComponentFromOwnOnDestroy),
+                         testing_names::Readable());
 
 TEST_F(Lifecycle, DestroyedComponentLeavesItsNode) {
     Node& n = Root("N");

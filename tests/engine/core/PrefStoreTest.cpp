@@ -12,6 +12,13 @@
 #include "engine/platform/FileWrite.h"
 #include "tests/engine/core/EngineFixture.h"
 
+namespace engine {
+// Found by argument-dependent lookup for the parameter of InterruptedWrite.
+void PrintTo(PrefStore::Stage s, std::ostream* os) {
+    *os << (s == PrefStore::Stage::TempWritten ? "TempWritten" : "BeforeRename");
+}
+}  // namespace engine
+
 namespace engine::test {
 namespace {
 namespace fs = std::filesystem;
@@ -113,10 +120,7 @@ TEST_P(InterruptedWrite, LeavesThePreviousFileAndNoTempFile) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, InterruptedWrite,
                          ::testing::Values(PrefStore::Stage::TempWritten, PrefStore::Stage::BeforeRename),
-                         [](const auto& info) {
-                             return std::string(info.param == PrefStore::Stage::TempWritten ? "TempWritten"
-                                                                                            : "BeforeRename");
-                         });
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 struct DamageCase {
     const char* name;

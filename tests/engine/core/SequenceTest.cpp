@@ -91,6 +91,9 @@ struct WaitCase {
     float timeScale;
     int frames;  // expected frames until resumed, -1: never
 };
+void PrintTo(const WaitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SequenceWaits : public Sequences, public ::testing::WithParamInterface<WaitCase> {};
 

@@ -65,6 +65,9 @@ struct StepCase {
     int frames;
     int steps;
 };
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PhysicsSteps : public Clock, public ::testing::WithParamInterface<StepCase> {};
 

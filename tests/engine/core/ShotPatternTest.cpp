@@ -9,6 +9,7 @@
 
 #include "engine/assets/Json.h"
 #include "engine/extras/ShotPattern.h"
+#include "tests/ReadableNames.h"
 #include "tests/engine/core/EngineFixture.h"
 
 namespace engine::test {
@@ -19,6 +20,9 @@ struct SpreadCase {
     float spread, centre;
     std::vector<float> headings;
 };
+void PrintTo(const SpreadCase& c, std::ostream* os) {
+    *os << "count " << c.count << " spread " << c.spread << " centre " << c.centre;
+}
 
 class SpreadAngles : public ::testing::TestWithParam<SpreadCase> {};
 
@@ -39,12 +43,16 @@ INSTANTIATE_TEST_SUITE_P(
                       SpreadCase{2, 90, 0, {-45, 45}},                    // straight up
                       SpreadCase{4, 0, 180, {180, 180, 180, 180}},        // no spread: a stream
                       SpreadCase{4, 360, 180, {180, 270, 360, 450}},      // a ring without a doubled bullet
-                      SpreadCase{6, 360, 0, {0, 60, 120, 180, 240, 300}}));
+                      SpreadCase{6, 360, 0, {0, 60, 120, 180, 240, 300}}),
+    testing_names::Readable());
 
 struct AimCase {
     Vec3 from, to;
     float heading;
 };
+void PrintTo(const AimCase& c, std::ostream* os) {
+    *os << "from " << c.from.x << " " << c.from.y << " to " << c.to.x << " " << c.to.y;
+}
 
 class AngleTowards : public ::testing::TestWithParam<AimCase> {};
 
@@ -57,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Table, AngleTowards,
                          ::testing::Values(AimCase{{0, 0, 0}, {0, 5, 0}, 0},
                                            AimCase{{0, 0, 0}, {-3, 0, 0}, 90},
                                            AimCase{{0, 2, 0}, {0, -4, 0}, 180},
-                                           AimCase{{1, 1, 0}, {2, 0, 0}, -135}));
+                                           AimCase{{1, 1, 0}, {2, 0, 0}, -135}),
+                         testing_names::Readable());
 
 class Patterns : public EngineFixture {
   protected:
@@ -261,6 +270,9 @@ struct BadValue {
     const char* json;
     const char* field;
 };
+void PrintTo(const BadValue& c, std::ostream* os) {
+    *os << c.json;
+}
 
 class ShotValues : public ::testing::TestWithParam<BadValue> {};
 
@@ -279,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{R"({"count": 500})", "count"}, BadValue{R"({"speed": -1})", "speed"},
                       BadValue{R"({"speed": "fast"})", "speed"}, BadValue{R"({"volleys": 0})", "volleys"},
                       BadValue{R"({"spread": -5})", "spread"},
-                      BadValue{R"({"volleyDelay": -0.1})", "volleyDelay"}));
+                      BadValue{R"({"volleyDelay": -0.1})", "volleyDelay"}),
+    testing_names::Readable());
 
 TEST(ShotValuesRead, GoodOnesAreTaken) {
     const auto j = nlohmann::json::parse(

@@ -101,6 +101,9 @@ struct ScaleCase {
     float scale;
     int frames;  // until a 0.5 s timer fires, -1: never
 };
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TimerScale : public Timers_, public ::testing::WithParamInterface<ScaleCase> {};
 

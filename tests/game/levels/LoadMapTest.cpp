@@ -131,6 +131,9 @@ struct EndCase {
     StateGame outcome;
     int waveAfter;  // currentWave once the level has ended
 };
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LevelEnd : public LevelRun, public ::testing::WithParamInterface<EndCase> {};
 
