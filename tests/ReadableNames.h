@@ -1,6 +1,7 @@
 #pragma once
 // Names a parameterised test's cases after their parameters as they print (give the parameter type a
-// PrintTo), so that a case reads "count_3_spread_60_centre_180_1" in the test list and in a failure instead of
+// PrintTo), so that a case reads "count_3_spread_60_centre_180_1" in the test list and in a failure instead
+// of
 // "/1" and a dump of bytes. The case's index keeps two cases that print alike apart.
 //
 //   INSTANTIATE_TEST_SUITE_P(Table, MySuite, ::testing::Values(...), testing_names::Readable());
