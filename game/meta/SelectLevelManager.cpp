@@ -73,7 +73,19 @@ void SelectLevelManager::OnActivate() {
     EventDispatcherExtension::PostEvent(this, EventID::Coin, int32_t{0});
     if (panelShop) Extensions::Hide(*panelShop);
     if (lines) lines->CheckLines();
-    MarkButton(std::clamp(Prefs::GetInt(prefkeys::kMax) - 1, 0, std::max(0, LevelCount() - 1)));
+    const int current = std::clamp(Prefs::GetInt(prefkeys::kMax) - 1, 0, std::max(0, LevelCount() - 1));
+    MarkButton(current);
+    ScrollTo(current);
+}
+
+void SelectLevelManager::ScrollTo(int index) {
+    if (index < 0 || index >= LevelCount() || !trnContent || !lines || !lines->scroll) return;
+    engine::UiScroll& scroll = *lines->scroll;
+    const float centred = -btnLevels[static_cast<size_t>(index)]->node().localPosition().y;
+    engine::Vec3 at = trnContent->localPosition();
+    at.y = std::clamp(centred, std::min(scroll.minY, scroll.maxY), std::max(scroll.minY, scroll.maxY));
+    trnContent->SetLocalPosition(at);
+    scroll.velocity = 0;
 }
 
 void SelectLevelManager::SetNextLevel() {

@@ -38,6 +38,8 @@ class SelectLevelManager : public engine::Behaviour<SelectLevelManager> {
   private:
     // The marker under button `index` and its pulse.
     void MarkButton(int index);
+    // The map opens on the level to play next, centred as far as the map's ends allow.
+    void ScrollTo(int index);
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // The menu screens on the 720x1280 canvas: home with its carousel and settings panel, the level map with its
 // path and the bonus shop over it, and the shop screen with the upgrade panel.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -185,6 +186,41 @@ std::vector<Vec2> LevelSpots(const PathData* path, int levels) {
     return spots;
 }
 
+// The first level of each chapter: a chapter runs up to and including its boss level.
+std::vector<int> ChapterStarts(int levels) {
+    std::vector<int> starts;
+    if (levels > 0) starts.push_back(1);
+    for (int n = 1; n < levels; ++n) {
+        const auto j = engine::Assets::LoadJson("Maps/Map" + std::to_string(n));
+        if (!j || !j->is_object()) continue;  // the loader names a broken level when it is played
+        const auto boss = j->find("haveBoss");
+        if (boss != j->end() && boss->is_boolean() && boss->get<bool>()) starts.push_back(n + 1);
+    }
+    return starts;
+}
+
+constexpr std::array kChapterNames{"NEST BELT",    "AMBER MOONS",  "ICE RINGS", "STORM GIANT",
+                                   "CRIMSON REEF", "VIOLET DRIFT", "DARK STAR"};
+
+// A chapter's planet and banner beside the way, at the height of its first level and on the side the way is
+// not, so the player sees where each boss's stretch of the map begins.
+void ChapterArt(Node& content, int chapter, Vec2 firstLevel) {
+    const float side = firstLevel.x > 0 ? -1.0f : 1.0f;
+    const Vec2 at{side * 190, firstLevel.y + 70};
+    const std::string k = std::to_string(chapter);
+    Node& art = ui::Rect(content, "Chapter" + k, at, {300, 300});
+    const size_t look = static_cast<size_t>(chapter - 1) % kChapterNames.size();
+    ui::Image(art, "Planet", "ui/chapter" + std::to_string(look + 1), {0, 0}, {240, 240});
+    ui::Image(art, "Banner", "ui/chapter_banner", {0, -140}, {300, 96});
+    const std::string name =
+        static_cast<size_t>(chapter) <= kChapterNames.size() ? kChapterNames[look] : "CHAPTER " + k;
+    UiText& title = ui::Text(art, "Name", name, {0, -136}, {220, 50}, 30);
+    title.outlineWidth = 3;
+    title.fitWidth = true;
+    UiText& number = ui::Text(art, "Number", "CHAPTER " + k, {0, -86}, {240, 36}, 26, ui::kGold);
+    number.outlineWidth = 4;
+}
+
 Node& LevelMarker(Node& content) {
     Node& marker = ui::Rect(content, "Marker", {0, 0}, {220, 220});
     marker.AddComponent<UiImage>(ui::Sprite("ui/glow")).raycastTarget = false;
@@ -235,6 +271,13 @@ void BuildSelectLevel(GameSceneContext& ctx) {
         // Its glow ring whole above the bottom of the map, the way still starting under it.
         pad.y = std::max(pad.y, -kScreenHalfHeight + kPad / 2);
         ui::Image(content, "Pad", "ui/glow", {pad.x, pad.y - bottomY}, {kPad, kPad});
+    }
+
+    // Under the way, so the path and the buttons stay on top.
+    const std::vector<int> chapters = ChapterStarts(levels);
+    for (size_t c = 0; c < chapters.size(); ++c) {
+        const Vec2 first = spots[static_cast<size_t>(chapters[c] - 1)] * kUnitsPerWorld;
+        ChapterArt(content, static_cast<int>(c) + 1, {first.x, first.y - bottomY});
     }
 
     Node& linesNode = ui::Rect(content, "Lines", {0, 0}, {720, height});

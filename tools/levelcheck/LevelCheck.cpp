@@ -161,7 +161,7 @@ std::vector<std::string> CheckLevel(const json& level, std::string_view file, co
     return out;
 }
 
-std::vector<std::string> CheckPath(const json& asset, std::string_view file) {
+std::vector<std::string> CheckPath(const json& asset, std::string_view file, bool onMap) {
     std::vector<std::string> out;
     auto fail = [&](std::string_view field, std::string_view what) {
         out.push_back(std::string(file) + ": " + std::string(field) + ": " + std::string(what));
@@ -195,7 +195,7 @@ std::vector<std::string> CheckPath(const json& asset, std::string_view file) {
     }
     for (std::size_t i = 0; i < path.linePoints.size(); ++i) {
         const Vec3 p = path.linePoints[i];
-        if (std::fabs(p.x) > kFarX || std::fabs(p.y) > kFarY) {
+        if (std::fabs(p.x) > kFarX || (!onMap && std::fabs(p.y) > kFarY)) {
             fail(leveljson::ItemPath("linePoints", i),
                  "lies far outside the play field (world units, about -3.6..3.6 by -6.4..6.4)");
             break;
@@ -229,7 +229,7 @@ Report CheckAssets(const fs::path& assetsDir, const LevelTemplates& templates) {
         if (!leveljson::ParseFile(file, j, error)) {
             failures.push_back(label + ": " + error);
         } else {
-            failures = CheckPath(j, label);
+            failures = CheckPath(j, label, name == kLevelMapPath);
         }
         if (Trim(name) != name) failures.push_back(label + ": the name starts or ends with a space");
         pathState[name] = failures.empty() ? "" : label + " is broken";

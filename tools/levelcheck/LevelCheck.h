@@ -19,8 +19,12 @@ namespace game::levelcheck {
 std::vector<std::string> CheckLevel(const nlohmann::json& level, std::string_view file,
                                     const LevelTemplates& templates, const PathProbe& paths);
 
-// Checks one path asset held in memory; `file` labels the messages ("Paths/swoop_left.json").
-std::vector<std::string> CheckPath(const nlohmann::json& path, std::string_view file);
+// Checks one path asset held in memory; `file` labels the messages ("Paths/swoop_left.json"). The level
+// map's path (`onMap`) climbs the whole scrolling map, so only its width is held to the play field's.
+std::vector<std::string> CheckPath(const nlohmann::json& path, std::string_view file, bool onMap = false);
+
+// The path the level select map is drawn along, in Paths/.
+inline constexpr char kLevelMapPath[] = "LevelMap";
 
 struct Report {
     std::vector<std::string> failures;

@@ -237,6 +237,12 @@ TEST(LevelcheckTest, BrokenPathAssets) {
     EXPECT_EQ(
         CheckPath(many, "Paths/many.json"),
         std::vector<std::string>{"Paths/many.json: linePoints: 20002 points; a path holds at most 20001"});
+    // The level map climbs far above the play field, but pixels across are still a slip.
+    const json tall = json::parse(R"({"linePoints": [[0, 0], [1.5, 48]]})");
+    EXPECT_EQ(CheckPath(tall, "Paths/LevelMap.json", true), std::vector<std::string>{});
+    EXPECT_EQ(CheckPath(json::parse(R"({"linePoints": [[0, 0], [24, 48]]})"), "Paths/LevelMap.json", true),
+              std::vector<std::string>{"Paths/LevelMap.json: linePoints[1]: lies far outside the play field "
+                                       "(world units, about -3.6..3.6 by -6.4..6.4)"});
 }
 
 class AssetTreeTest : public ::testing::Test {
