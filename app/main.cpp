@@ -1,6 +1,7 @@
 // The starflock executable: the game's scenes and its part of the state dump, handed to the engine's
 // application.
 #include "engine/app/App.h"
+#include "game/bot/Bot.h"
 #include "game/core/GameManager.h"
 #include "game/core/PrefKeys.h"
 #include "game/scene/GameScene.h"
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
     config.dump = game::DumpGameState;
     config.prefSchema = game::prefkeys::Schema();
     // --level N starts straight into level N once the shell is up (for testing and for developers).
-    config.configure = [](const engine::Options& o) { game::GameManager::startLevel = o.level.value_or(0); };
+    config.configure = [](const engine::Options& o) {
+        game::GameManager::startLevel = o.level.value_or(0);
+        game::Bot::enabled = o.bot;
+        game::Bot::ResetStats();
+    };
     return engine::AppMain(argc, argv, config);
 }

@@ -130,7 +130,7 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
             continue;
         }
         bool flag = name == "--headless" || name == "--editor" || name == "--dev" || name == "--fullscreen" ||
-                    name == "--help" || name == "-h";
+                    name == "--bot" || name == "--help" || name == "-h";
         if (flag && hasInline) {
             fail(std::string(name) + " takes no value");
         } else if (name == "--headless") {
@@ -141,6 +141,8 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
             r.options.dev = true;
         } else if (name == "--fullscreen") {
             r.options.fullscreen = true;
+        } else if (name == "--bot") {
+            r.options.bot = true;
         } else if (name == "--help" || name == "-h") {
             r.options.help = true;
         } else if (a.starts_with("-")) {
@@ -179,7 +181,7 @@ std::string UsageText(const UsageInfo& info) {
     u +=
         "Usage: " + info.program + " [--headless] [--seed N] [--prefs FILE] [--assets DIR] [--script FILE]\n";
     u += pad + "[--seconds S] [--screenshot FILE] [--dump FILE] [--level N] [--editor] [--dev]\n";
-    u += pad + "[--record FILE] [--replay FILE] [--fullscreen]\n";
+    u += pad + "[--record FILE] [--replay FILE] [--fullscreen] [--bot]\n";
     u += "\n";
     u += "Plays in a window when there is a display; otherwise (or with --headless) runs without one.\n";
     u += "\n";
@@ -200,6 +202,9 @@ std::string UsageText(const UsageInfo& info) {
     u += "  --fullscreen       fill the screen (the game keeps its 9:16 picture, letterboxed); otherwise "
          "the\n";
     u += "                     window is resizable and opens at the size it was last left at\n";
+    u +=
+        "  --bot              the autopilot plays (menus, steering, dodging, the bomb, continues), through\n";
+    u += "                     the same touch input a player gives; combines with --script and --level\n";
     u += "  --record FILE      write the run's seed, options, starting preferences and input to FILE\n";
     u += "  --replay FILE      play a recorded run back (headless or in a window); it ends in the same\n";
     u += "                     state; the player's preference file is not touched\n";

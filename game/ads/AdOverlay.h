@@ -47,6 +47,8 @@ class AdOverlay : public engine::Behaviour<AdOverlay> {
                   std::function<void(bool ended)> onClosed);
     bool CardShown() const;
     bool CardRewarded() const { return CardShown() && ad_.rewarded; }
+    // A video card that has played to its end (closing it now keeps the reward).
+    bool CardEnded() const { return CardShown() && ended_; }
     // The close button's press.
     void ClickClose();
     // The owner's callbacks are dropped; its banner goes, a card of its own stays for the player to close.

@@ -4,9 +4,11 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/extras/ShotPattern.h"
 #include "game/ads/ManagerAds.h"
 #include "game/bosses/BossCore.h"
+#include "game/bot/Bot.h"
 #include "game/core/GameManager.h"
 #include "game/core/SoundManager.h"
 #include "game/enemies/Enemy.h"
@@ -156,6 +158,13 @@ void DumpGameState(nlohmann::json& out) {
     DumpSession(out);
     DumpComplete(out);
     DumpAds(out);
+    if (Bot::enabled) {
+        const Bot::Stats& b = Bot::stats();
+        const int64_t quiet = engine::Time::FrameCount() - b.lastProgressFrame;
+        out["bot"] = {{"deaths", b.deaths},  {"continues", b.continues}, {"restarts", b.restarts},
+                      {"bombs", b.bombs},    {"levelsWon", b.levelsWon}, {"playFrames", b.playFrames},
+                      {"quietFrames", quiet}};
+    }
     auto& audio = out["audio"];
     audio["listenerVolume"] = engine::Audio::ListenerVolume();
     auto* sm = SoundManager::Instance;

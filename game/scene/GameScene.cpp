@@ -1,6 +1,7 @@
 #include "game/scene/GameScene.h"
 
 #include "engine/platform/Platform.h"
+#include "game/bot/Bot.h"
 #include "game/core/GameManager.h"
 
 namespace game {
@@ -17,6 +18,8 @@ void RegisterScenes() {
         BuildPlayer(ctx);
         BuildBosses(ctx);
         if (engine::Platform::IsDevelopmentBuild()) BuildDevTools(ctx);
+        // The autopilot sits on its own root, so no screen switch turns it off.
+        if (Bot::enabled) s.CreateRoot("Bot").AddComponent<Bot>();
     });
 }
 

@@ -1,0 +1,93 @@
+#pragma once
+// The autopilot (--bot): plays as a player would, through the same touch input a finger gives. It walks the
+// menus by pressing buttons, rests a finger on the ship (normal speed) and steers it: under the formation to
+// shoot, away from what would hit it in the next moments (drops, enemy shots, divers, missiles, meteors, boss
+// patterns), towards coins and weapons, and it fires the screen bomb when no way out is left. After a game
+// over it takes a free continue when one is offered, else it restarts. It reads the scene to decide, never
+// touches the game's state: everything it does goes in as touches. Same seed, same run.
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Node.h"
+
+namespace engine {
+class Collider2D;
+}
+
+namespace game {
+
+class Bot : public engine::Behaviour<Bot> {
+  public:
+    // Set from the command line before the scene is built; the scene then carries a Bot.
+    static inline bool enabled = false;
+    // Continues are taken only when allowed (balance runs count a death as a lost attempt instead).
+    static inline bool allowContinue = true;
+
+    // What the run went through, for the state dump and the balance report.
+    struct Stats {
+        int deaths = 0;                 // game-over panels seen
+        int continues = 0;              // continues taken
+        int restarts = 0;               // restarts pressed after a game over
+        int bombs = 0;                  // screen bombs fired
+        int levelsWon = 0;              // level-complete panels seen
+        int64_t playFrames = 0;         // frames steered in play
+        int64_t lastProgressFrame = 0;  // the last frame a wave, a kill or a win moved the level on
+    };
+    static const Stats& stats();
+    static void ResetStats();
+
+    // The finger's view of the field, public for tests: where the ship should be next, given the threats.
+    struct Threat {
+        engine::Vec2 pos, vel, half;  // world units, units per second, half extents
+    };
+    struct Lure {
+        engine::Vec2 pos;
+        float weight = 1;
+    };
+    struct Field {
+        engine::Vec2 ship{};
+        engine::Vec2 shipHalf{0.3f, 0.3f};
+        std::vector<Threat> threats;
+        std::vector<Lure> lures;  // pickups worth taking
+        float aimX = 0;           // under what to shoot
+        bool hasAim = false;
+    };
+    // Seconds of the coming moment a ship moving to `to` (at the finger's speed) would overlap a threat; 0
+    // when it stays clear. Earlier hits weigh more.
+    static float Danger(const Field& f, engine::Vec2 to);
+    static engine::Vec2 ChooseTarget(const Field& f);
+
+    static constexpr float kFingerSpeed = 9.0f;  // world units per real second, a brisk but human drag
+    static constexpr float kHorizon = 0.8f;      // seconds looked ahead
+    static constexpr float kMinX = -3.1f, kMaxX = 3.1f, kMinY = -4.9f, kMaxY = -2.2f;
+
+  protected:
+    void OnFrame() override;
+
+  private:
+    enum class BombStep { None, Lifted, Pressed };
+
+    void Menus();
+    void Play();
+    void Lift();
+    bool Press(std::string_view button);  // presses the centre of an active, interactable button
+    void Tap(engine::Vec2 world);
+    Field Look();
+
+    bool fingerDown_ = false;
+    engine::Vec2 finger_{};        // world
+    bool releasePending_ = false;  // a tap's release goes in the next frame
+    engine::Vec2 releaseAt_{};     // screen
+    double waitUntil_ = 0;         // real seconds: a pause between menu presses, as a person makes
+    BombStep bomb_ = BombStep::None;
+    bool triedContinue_ = false;
+    bool sawGameOver_ = false, sawComplete_ = false;
+    int lastWave_ = -1;
+    float lastBossHealth_ = -1;
+    std::unordered_map<const engine::Collider2D*, engine::Vec2> lastPos_;
+};
+
+}  // namespace game
