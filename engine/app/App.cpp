@@ -249,7 +249,8 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
     } else {
         Audio::SetSilent(false);
         Audio::OpenDevice();
-        if (!RenderBackend::AttachWindow(window->window(), WindowOptions{.vsync = true}))
+        if (!RenderBackend::AttachWindow(window->window(),
+                                         WindowOptions{.vsync = true, .forceSoftware = opt.softwareRender}))
             Log::Warning("the window shows nothing: it cannot be drawn to");
     }
 

@@ -130,7 +130,7 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
             continue;
         }
         bool flag = name == "--headless" || name == "--editor" || name == "--dev" || name == "--fullscreen" ||
-                    name == "--bot" || name == "--help" || name == "-h";
+                    name == "--bot" || name == "--software-render" || name == "--help" || name == "-h";
         if (flag && hasInline) {
             fail(std::string(name) + " takes no value");
         } else if (name == "--headless") {
@@ -143,6 +143,8 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
             r.options.fullscreen = true;
         } else if (name == "--bot") {
             r.options.bot = true;
+        } else if (name == "--software-render") {
+            r.options.softwareRender = true;
         } else if (name == "--help" || name == "-h") {
             r.options.help = true;
         } else if (a.starts_with("-")) {
@@ -181,7 +183,7 @@ std::string UsageText(const UsageInfo& info) {
     u +=
         "Usage: " + info.program + " [--headless] [--seed N] [--prefs FILE] [--assets DIR] [--script FILE]\n";
     u += pad + "[--seconds S] [--screenshot FILE] [--dump FILE] [--level N] [--editor] [--dev]\n";
-    u += pad + "[--record FILE] [--replay FILE] [--fullscreen] [--bot]\n";
+    u += pad + "[--record FILE] [--replay FILE] [--fullscreen] [--bot] [--software-render]\n";
     u += "\n";
     u += "Plays in a window when there is a display; otherwise (or with --headless) runs without one.\n";
     u += "\n";
@@ -205,6 +207,9 @@ std::string UsageText(const UsageInfo& info) {
     u +=
         "  --bot              the autopilot plays (menus, steering, dodging, the bomb, continues), through\n";
     u += "                     the same touch input a player gives; combines with --script and --level\n";
+    u +=
+        "  --software-render  present the window's picture without SDL's accelerated renderer (the default\n";
+    u += "                     when that renderer is itself a software implementation)\n";
     u += "  --record FILE      write the run's seed, options, starting preferences and input to FILE\n";
     u += "  --replay FILE      play a recorded run back (headless or in a window); it ends in the same\n";
     u += "                     state; the player's preference file is not touched\n";

@@ -25,10 +25,10 @@ struct Options {
     std::filesystem::path record;      // write the run's input here (a replay file)
     std::filesystem::path replay;      // play a recorded run back instead of taking input
     bool editor = false;
-    bool dev = false;  // a development run: the platform's development-build query answers true
-    bool fullscreen = false;
-    bool bot = false;  // the autopilot plays, through the same touch input a player gives  // the window
-                       // fills the screen (letterboxed 9:16)
+    bool dev = false;             // a development run: the platform's development-build query answers true
+    bool fullscreen = false;      // the window fills the screen (letterboxed 9:16)
+    bool bot = false;             // the autopilot plays, through the same touch input a player gives
+    bool softwareRender = false;  // the window never presents through an accelerated renderer
     bool help = false;
 };
 

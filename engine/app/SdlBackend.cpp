@@ -65,6 +65,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const WindowSettings& settings, std
     SDL_SetWindowMinimumSize(w, 90, 160);
     auto b = std::unique_ptr<SdlBackend>(new SdlBackend(w));
     b->UpdateScreenSize();
+    b->UpdateFramePeriod();
     return b;
 }
 
@@ -92,6 +93,22 @@ Vec2 SdlBackend::WindowSize() const {
 void SdlBackend::UpdateScreenSize() {
     Vec2 s = WindowSize();
     Camera::SetScreenSize(static_cast<int>(s.x), static_cast<int>(s.y));
+}
+
+// The display the window is on (or mostly on); asked again when the window moves to another one.
+void SdlBackend::UpdateFramePeriod() {
+    SDL_DisplayMode mode{};
+    int hz = 0;
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0) hz = mode.refresh_rate;
+    if (hz <= 0) {
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) hz = mode.refresh_rate;
+    }
+    const double period = FramePeriodFor(hz);
+    if (period != framePeriod_ || lastCounter_ == 0)
+        Log::Message("window: frames paced to " + std::to_string(hz > 0 ? hz : kUnknownRefreshHz) + " Hz" +
+                     (hz > 0 ? "" : " (the display does not report its refresh rate)"));
+    framePeriod_ = period;
 }
 
 int SdlBackend::TouchIdFor(int64_t finger, bool create) {
@@ -130,6 +147,9 @@ bool SdlBackend::Handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
                     UpdateScreenSize();
+                    break;
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    UpdateFramePeriod();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     ReleaseAllFingers();
@@ -219,8 +239,8 @@ float SdlBackend::NextFrameDelta() {
         return FrameLoop::kHeadlessStep;  // the first frame has no previous one to measure from
     }
     double dt = static_cast<double>(now - lastCounter_) / freq;
-    if (dt < kMinFramePeriod) {
-        SDL_Delay(static_cast<Uint32>((kMinFramePeriod - dt) * 1000.0));
+    if (dt < framePeriod_) {
+        SDL_Delay(static_cast<Uint32>((framePeriod_ - dt) * 1000.0));
         now = SDL_GetPerformanceCounter();
         dt = static_cast<double>(now - lastCounter_) / freq;
     }

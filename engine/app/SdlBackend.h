@@ -46,8 +46,12 @@ class SdlBackend final : public Backend {
     // The longest frame the clock reports: after a stall (a window drag, a breakpoint) the game steps on
     // instead of jumping.
     static constexpr float kMaxDelta = 0.1f;
-    // Frames never come faster than this, so a display without vsync does not spin a core.
-    static constexpr float kMinFramePeriod = 1.0f / 120.0f;
+    // Frames never come faster than the display shows them, so a display without vsync does not spin a core:
+    // the period of a display refreshing `refreshHz` times a second, 60 Hz when it does not say.
+    static constexpr int kUnknownRefreshHz = 60;
+    static double FramePeriodFor(int refreshHz) {
+        return 1.0 / (refreshHz > 0 ? refreshHz : kUnknownRefreshHz);
+    }
 
   private:
     explicit SdlBackend(SDL_Window* w);
@@ -55,6 +59,7 @@ class SdlBackend final : public Backend {
     void UpdateScreenSize();
     int TouchIdFor(int64_t finger, bool create);
     void ReleaseAllFingers();
+    void UpdateFramePeriod();
 
     SDL_Window* window_ = nullptr;
     bool mouseDown_ = false;
@@ -62,6 +67,7 @@ class SdlBackend final : public Backend {
     std::map<int64_t, int> fingers_;  // SDL finger -> our touch id (1, 2, ...)
     std::map<int, Vec2> fingerAt_;
     uint64_t lastCounter_ = 0;
+    double framePeriod_ = FramePeriodFor(0);
 };
 
 }  // namespace engine

@@ -4,9 +4,11 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileWrite.h"
@@ -40,7 +42,7 @@ struct State {
     // The window side
     SDL_Window* window = nullptr;
     WindowOptions options;
-    std::unique_ptr<SDL_Renderer, RendererFree> windowRenderer;
+    std::unique_ptr<SDL_Renderer, RendererFree> windowRenderer;  // none: presented through the window surface
     std::unique_ptr<SDL_Texture, TextureFree> frameTexture;
     SurfacePtr frame;
     Viewport frameRect;  // where the frame goes in the window, drawable pixels
@@ -96,9 +98,14 @@ bool Draw(SDL_Surface& surface) {
 // Draws into the window's frame picture, sized to the letterboxed part of the drawable area.
 bool DrawWindowFrame() {
     State& st = S();
-    if (!st.windowRenderer) return false;
+    if (!st.window) return false;
     int dw = 0, dh = 0;
-    if (SDL_GetRendererOutputSize(st.windowRenderer.get(), &dw, &dh) != 0 || dw <= 0 || dh <= 0) return false;
+    if (st.windowRenderer) {
+        if (SDL_GetRendererOutputSize(st.windowRenderer.get(), &dw, &dh) != 0) return false;
+    } else {
+        SDL_GetWindowSizeInPixels(st.window, &dw, &dh);
+    }
+    if (dw <= 0 || dh <= 0) return false;
     Camera* cam = Camera::Main();
     Viewport vp =
         Camera::Letterbox(static_cast<float>(dw), static_cast<float>(dh), cam ? cam->aspect : 0.5625f);
@@ -114,6 +121,8 @@ bool DrawWindowFrame() {
         st.frameTexture.reset();
         st.frame = MakeSurface(fw, fh);
         if (!st.frame) return false;
+        SDL_SetSurfaceBlendMode(st.frame.get(), SDL_BLENDMODE_NONE);  // copied as it is, never blended
+        if (!st.windowRenderer) return Draw(*st.frame);
         st.frameTexture.reset(SDL_CreateTexture(st.windowRenderer.get(), SDL_PIXELFORMAT_ARGB8888,
                                                 SDL_TEXTUREACCESS_STREAMING, fw, fh));
         if (!st.frameTexture) {
@@ -126,7 +135,60 @@ bool DrawWindowFrame() {
     return Draw(*st.frame);
 }
 
+// The vendor and renderer strings of the OpenGL context SDL's renderer just made current, or "".
+std::string GlStrings(std::string_view rendererName) {
+    if (!rendererName.starts_with("opengl") || !SDL_GL_GetCurrentContext()) return {};
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get) return {};
+    auto text = [get](unsigned name) {
+        const unsigned char* s = get(name);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+    };
+    constexpr unsigned kVendor = 0x1F00, kRenderer = 0x1F01;
+    return text(kVendor) + " " + text(kRenderer);
+}
+
+void PresentThroughRenderer(State& st) {
+    SDL_Renderer* r = st.windowRenderer.get();
+    SDL_UpdateTexture(st.frameTexture.get(), nullptr, st.frame->pixels, st.frame->pitch);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_Rect dst{static_cast<int>(st.frameRect.x), static_cast<int>(st.frameRect.y),
+                 static_cast<int>(st.frameRect.w), static_cast<int>(st.frameRect.h)};
+    SDL_RenderCopy(r, st.frameTexture.get(), nullptr, &dst);
+    SDL_RenderPresent(r);
+}
+
+void PresentThroughSurface(State& st) {
+    SDL_Surface* out = SDL_GetWindowSurface(st.window);  // remade by SDL after a resize
+    if (!out) return;
+    SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
+    SDL_Rect dst{static_cast<int>(st.frameRect.x), static_cast<int>(st.frameRect.y),
+                 static_cast<int>(st.frameRect.w), static_cast<int>(st.frameRect.h)};
+    if (st.frame->w == dst.w && st.frame->h == dst.h)
+        SDL_BlitSurface(st.frame.get(), nullptr, out, &dst);
+    else
+        SDL_BlitScaled(st.frame.get(), nullptr, out, &dst);
+    SDL_UpdateWindowSurface(st.window);
+}
+
 }  // namespace
+
+PresenterChoice ChoosePresenter(const RendererReport& report) {
+    if (report.forcedSoftware) return {Presenter::WindowSurface, "--software-render asks for it"};
+    if (!report.available) return {Presenter::WindowSurface, "no accelerated renderer can be made"};
+    std::string said = report.name + " " + report.glRenderer;
+    std::transform(said.begin(), said.end(), said.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string what =
+        "'" + report.name + "'" + (report.glRenderer.empty() ? "" : " (" + report.glRenderer + ")");
+    for (std::string_view soft : {"software", "llvmpipe", "softpipe", "swrast"})
+        if (said.find(soft) != std::string::npos)
+            return {Presenter::WindowSurface,
+                    "the accelerated renderer " + what + " is a software implementation"};
+    return {Presenter::Accelerated, "the accelerated renderer " + what + " runs on a GPU"};
+}
 
 // ---- Renderer
 // ----------------------------------------------------------------------------------------------------
@@ -183,20 +245,16 @@ bool Renderer::SaveScreenshot(const std::string& path) {
 }
 
 bool Renderer::HasWindow() {
-    return Slot() && Slot()->windowRenderer != nullptr;
+    return Slot() && Slot()->window != nullptr;
 }
 
 void Renderer::RenderWindow() {
     if (!HasWindow() || !DrawWindowFrame()) return;
     State& st = S();
-    SDL_Renderer* r = st.windowRenderer.get();
-    SDL_UpdateTexture(st.frameTexture.get(), nullptr, st.frame->pixels, st.frame->pitch);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    SDL_Rect dst{static_cast<int>(st.frameRect.x), static_cast<int>(st.frameRect.y),
-                 static_cast<int>(st.frameRect.w), static_cast<int>(st.frameRect.h)};
-    SDL_RenderCopy(r, st.frameTexture.get(), nullptr, &dst);
-    SDL_RenderPresent(r);
+    if (st.windowRenderer)
+        PresentThroughRenderer(st);
+    else
+        PresentThroughSurface(st);
 }
 
 const RenderStats& Renderer::Stats() {
@@ -226,12 +284,28 @@ bool RenderBackend::AttachWindow(SDL_Window* window, const WindowOptions& option
     State& st = S();
     Uint32 flags = SDL_RENDERER_ACCELERATED;
     if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    st.windowRenderer.reset(SDL_CreateRenderer(window, -1, flags));
-    if (!st.windowRenderer) st.windowRenderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
-    if (!st.windowRenderer) {
-        Log::Error(std::string("render: the window cannot be drawn to (") + SDL_GetError() + ")");
-        return false;
+    RendererReport report{.forcedSoftware = options.forceSoftware};
+    if (!options.forceSoftware) st.windowRenderer.reset(SDL_CreateRenderer(window, -1, flags));
+    if (st.windowRenderer) {
+        report.available = true;
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(st.windowRenderer.get(), &info) == 0 && info.name) report.name = info.name;
+        report.glRenderer = GlStrings(report.name);
     }
+    PresenterChoice choice = ChoosePresenter(report);
+    if (choice.presenter == Presenter::WindowSurface) {
+        st.windowRenderer.reset();
+        // SDL would otherwise back the window surface with a texture of the very renderer just turned down.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!SDL_GetWindowSurface(window)) {
+            Log::Error(std::string("render: the window cannot be drawn to (") + SDL_GetError() + ")");
+            return false;
+        }
+    }
+    Log::Message(std::string("render: our rasteriser draws, ") +
+                 (choice.presenter == Presenter::WindowSurface ? "the window's own surface presents"
+                                                               : "SDL's accelerated renderer presents") +
+                 " (" + choice.why + ")");
     st.window = window;
     st.options = options;
     return true;

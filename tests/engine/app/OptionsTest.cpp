@@ -37,6 +37,7 @@ TEST(CommandLine, EveryOptionReachesItsField) {
                     "3",
                     "--editor",
                     "--fullscreen",
+                    "--software-render",
                     "--record",
                     "rec.jsonl"});
     ASSERT_TRUE(r.ok()) << r.error;
@@ -52,6 +53,7 @@ TEST(CommandLine, EveryOptionReachesItsField) {
     EXPECT_EQ(o.level, 3);
     EXPECT_TRUE(o.editor);
     EXPECT_TRUE(o.fullscreen);
+    EXPECT_TRUE(o.softwareRender);
     EXPECT_EQ(o.record, "rec.jsonl");
     EXPECT_FALSE(o.help);
 }
@@ -146,7 +148,7 @@ TEST(CommandLine, UsageNamesEveryOptionAndTheDefaults) {
     EXPECT_TRUE(u.starts_with("Usage: fixture [--headless]"));
     for (const char* o : {"--headless", "--seed N", "--prefs FILE", "--assets DIR", "--script FILE",
                           "--seconds S", "--screenshot FILE", "--dump FILE", "--level N", "--editor",
-                          "--record FILE", "--replay FILE", "--fullscreen", "--help"})
+                          "--record FILE", "--replay FILE", "--fullscreen", "--software-render", "--help"})
         EXPECT_NE(u.find(std::string("  ") + o), std::string::npos) << o;
     EXPECT_NE(u.find("(default: /home/p/prefs.json)"), std::string::npos);
     EXPECT_NE(u.find("(default: /opt/assets)"), std::string::npos);

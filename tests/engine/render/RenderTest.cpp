@@ -412,24 +412,25 @@ TEST_F(RenderTest, WindowAndOffscreenPathsDrawTheSamePixelsAndBarsAreBlack) {
     EXPECT_NEAR(c.b, 128 / 255.0f, 1e-3);
 }
 
-// The window path end to end on SDL's display-less video driver: what reaches the window is what offscreen
-// draws.
+// The window path end to end on SDL's display-less video driver, whose only renderer is a software one: the
+// picture goes into the window's own surface, and what reaches it is what offscreen draws.
 TEST_F(RenderTest, AWindowShowsTheSamePixelsAsOffscreen) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("test", 0, 0, 540, 960, 0);
     ASSERT_NE(window, nullptr) << SDL_GetError();
+    LogCapture log;
     ASSERT_TRUE(RenderBackend::AttachWindow(window, WindowOptions{.vsync = false}));
     EXPECT_TRUE(Renderer::HasWindow());
+    EXPECT_EQ(RenderBackend::WindowRenderer(), nullptr);
+    EXPECT_TRUE(log.Contains("render: our rasteriser draws, the window's own surface presents"))
+        << log.Text();
     Sprite("halves", {1, -1}).node().SetLocalRotation(30);
     Canvas().CreateChild("T").AddComponent<UiText>("Same", 50);
 
     Renderer::RenderWindow();
-    SDL_Surface* shown = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_EQ(SDL_RenderReadPixels(RenderBackend::WindowRenderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                   shown->pixels, shown->pitch),
-              0)
-        << SDL_GetError();
+    SDL_Surface* shown = SDL_ConvertSurfaceFormat(SDL_GetWindowSurface(window), SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_NE(shown, nullptr) << SDL_GetError();
     RenderBackend::DetachWindow();
     EXPECT_FALSE(Renderer::HasWindow());
     ASSERT_TRUE(Renderer::RenderOffscreen());
