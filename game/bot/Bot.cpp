@@ -280,6 +280,7 @@ void Bot::Play() {
     if (bomb_ == BombStep::Pressed) bomb_ = BombStep::None;
     if (!fingerDown_) {
         finger_ = f.ship;
+        pressOffset_ = {};
         engine::Input::FeedTouchDown(0, ToScreen(finger_));
         fingerDown_ = true;
         return;
@@ -292,7 +293,9 @@ void Bot::Play() {
         bomb_ = BombStep::Lifted;
         return;
     }
-    Vec2 step = target - f.ship;
+    // The finger heads for the target itself (the ship keeps the offset it had when pressed, and shows a move
+    // a frame later): steering by the ship's lagging position would overshoot and sway.
+    Vec2 step = (target + pressOffset_) - finger_;
     const float reach = kFingerSpeed * engine::Time::UnscaledDeltaTime();
     if (const float len = Length(step); len > reach && len > 0) step = step * (reach / len);
     finger_ = finger_ + step;

@@ -79,6 +79,7 @@ class Bot : public engine::Behaviour<Bot> {
 
     bool fingerDown_ = false;
     engine::Vec2 finger_{};        // world
+    engine::Vec2 pressOffset_{};   // from the ship to the finger, as pressed
     bool releasePending_ = false;  // a tap's release goes in the next frame
     engine::Vec2 releaseAt_{};     // screen
     double waitUntil_ = 0;         // real seconds: a pause between menu presses, as a person makes
