@@ -46,6 +46,12 @@ fuzz-smoke:
 	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory build-fuzz && FUZZ_RUNS=20000 ./fuzz/run.sh build/fuzz; \
 	else echo "fuzz: clang++ not found, fuzz targets skipped"; fi
 
+# Plays every shipped level with the autopilot over several seeds (BALANCE_ARGS="--seeds 5"): a table on the
+# terminal, balance.csv and the difficulty curve balance.png in build/balance.
+BALANCE_ARGS ?=
+balance: build-release
+	python3 scripts/balance.py --game build/release/starflock --out build/balance $(BALANCE_ARGS)
+
 bench: build-release
 	./build/release/bench/starflock_bench
 

@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+"""Plays every shipped level with the autopilot over several seeds and reports how hard each one is.
+
+    balance.py --game build/release/starflock [--seeds 3] [--jobs N] [--out build/balance] [--check]
+
+Each run is `starflock --headless --bot --level N --seed S` with the power upgrades a player would have bought
+by that level, until the level-complete panel shows or a time limit passes. Per level it reports the clear rate
+(cleared within the limit), the win rate (cleared without a death), the median and worst clear time, deaths,
+continues, bombs, coins earned and whether the bot got stuck (no wave and no boss damage for 60 s of play).
+Writes a table to the terminal, balance.csv and a difficulty curve, balance.png, into the output folder.
+With --check (one seed by default) it exits 1 when a level is not cleared or gets stuck.
+"""
+import argparse
+import concurrent.futures
+import csv
+import json
+import os
+import pathlib
+import re
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+STUCK_FRAMES = 60 * 60  # a minute of frames without progress
+
+
+def levels(assets):
+    found = []
+    for p in (assets / "Maps").glob("Map*.json"):
+        m = re.fullmatch(r"Map(\d+)\.json", p.name)
+        if m:
+            found.append(int(m.group(1)))
+    return sorted(found)
+
+
+def upgrades(level):
+    """The power levels a player has bought by this level: one every three levels."""
+    return {"power": min(10, 1 + (level - 1) // 3), "maxpower": min(5, (level - 1) // 6)}
+
+
+def run(game, level, seed, limit, work):
+    prefs = work / f"prefs_{level}_{seed}.json"
+    dump = work / f"dump_{level}_{seed}.json"
+    script = work / "until_complete.txt"
+    prefs.write_text(json.dumps(upgrades(level)))
+    cmd = [str(game), "--headless", "--bot", "--level", str(level), "--seed", str(seed), "--prefs", str(prefs),
+           "--script", str(script), "--dump", str(dump)]
+    proc = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=limit * 4 + 120)
+    if not dump.exists():
+        return {"level": level, "seed": seed, "error": (proc.stderr or "no dump written").strip()[-300:]}
+    d = json.loads(dump.read_text())
+    bot = d.get("bot", {})
+    cleared = bool(d.get("panels", {}).get("complete"))
+    return {
+        "level": level,
+        "seed": seed,
+        "cleared": cleared,
+        "seconds": d.get("frame", 0) / 60.0,
+        "deaths": bot.get("deaths", 0),
+        "continues": bot.get("continues", 0),
+        "bombs": bot.get("bombs", 0),
+        "coins": d.get("complete", {}).get("coin", 0) if cleared else 0,
+        "stuck": (not cleared) and bot.get("quietFrames", 0) >= STUCK_FRAMES,
+        "wave": f'{d.get("loader", {}).get("currentWave", 0)}/{d.get("loader", {}).get("countWave", 0)}',
+    }
+
+
+def summarise(rows, level):
+    runs = [r for r in rows if r["level"] == level and "error" not in r]
+    errors = [r for r in rows if r["level"] == level and "error" in r]
+    cleared = [r for r in runs if r["cleared"]]
+    times = sorted(r["seconds"] for r in cleared)
+    n = max(1, len(runs))
+    return {
+        "level": level,
+        "runs": len(runs),
+        "errors": len(errors),
+        "clear_rate": 100.0 * len(cleared) / n,
+        "win_rate": 100.0 * sum(1 for r in cleared if r["deaths"] == 0) / n,
+        "median_s": statistics.median(times) if times else 0.0,
+        "worst_s": times[-1] if times else 0.0,
+        "deaths": sum(r["deaths"] for r in runs) / n,
+        "continues": sum(r["continues"] for r in runs) / n,
+        "bombs": sum(r["bombs"] for r in runs) / n,
+        "coins": statistics.median([r["coins"] for r in cleared]) if cleared else 0,
+        "stuck": sum(1 for r in runs if r["stuck"]),
+    }
+
+
+# ---- A small PNG plot, without any plotting library
+
+
+class Canvas:
+    def __init__(self, w, h, bg=(250, 250, 252)):
+        self.w, self.h = w, h
+        self.px = bytearray(bytes(bg) * (w * h))
+
+    def dot(self, x, y, c):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            i = (y * self.w + x) * 3
+            self.px[i:i + 3] = bytes(c)
+
+    def rect(self, x0, y0, x1, y1, c):
+        for y in range(max(0, min(y0, y1)), min(self.h, max(y0, y1) + 1)):
+            for x in range(max(0, min(x0, x1)), min(self.w, max(x0, x1) + 1)):
+                self.dot(x, y, c)
+
+    def line(self, x0, y0, x1, y1, c, width=2):
+        steps = max(abs(x1 - x0), abs(y1 - y0), 1)
+        for i in range(steps + 1):
+            x = round(x0 + (x1 - x0) * i / steps)
+            y = round(y0 + (y1 - y0) * i / steps)
+            self.rect(x - width // 2, y - width // 2, x + width // 2, y + width // 2, c)
+
+    def save(self, path):
+        raw = b"".join(b"\x00" + bytes(self.px[y * self.w * 3:(y + 1) * self.w * 3]) for y in range(self.h))
+
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 2, 0, 0, 0))
+        png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+        pathlib.Path(path).write_bytes(png)
+
+
+def plot(summary, path):
+    """Bars: median clear time per level (worst as a thin mark); line: win rate (0..100 % up the chart)."""
+    w, h, pad = 960, 420, 40
+    c = Canvas(w, h)
+    c.rect(pad, pad, w - pad, h - pad, (236, 238, 244))
+    for frac in (0.25, 0.5, 0.75):
+        y = round(h - pad - frac * (h - 2 * pad))
+        c.line(pad, y, w - pad, y, (210, 214, 224), 1)
+    if not summary:
+        c.save(path)
+        return
+    top = max(max(s["worst_s"] for s in summary), 1.0)
+    slot = (w - 2 * pad) / len(summary)
+    points = []
+    for i, s in enumerate(summary):
+        x0 = round(pad + i * slot + slot * 0.2)
+        x1 = round(pad + (i + 1) * slot - slot * 0.2)
+        yb = round(h - pad - s["median_s"] / top * (h - 2 * pad))
+        c.rect(x0, yb, x1, h - pad, (90, 140, 220) if s["clear_rate"] >= 100 else (230, 120, 80))
+        yw = round(h - pad - s["worst_s"] / top * (h - 2 * pad))
+        c.rect(x0, yw - 1, x1, yw + 1, (40, 60, 120))
+        points.append((round(pad + (i + 0.5) * slot), round(h - pad - s["win_rate"] / 100 * (h - 2 * pad))))
+    for a, b in zip(points, points[1:]):
+        c.line(a[0], a[1], b[0], b[1], (40, 170, 90), 3)
+    for x, y in points:
+        c.rect(x - 3, y - 3, x + 3, y + 3, (20, 120, 60))
+    c.save(path)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--game", required=True)
+    ap.add_argument("--assets", default=str(ROOT / "assets"))
+    ap.add_argument("--seeds", type=int, default=None)
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    ap.add_argument("--limit", type=int, default=600, help="seconds of play before a run counts as not cleared")
+    ap.add_argument("--out", default=str(ROOT / "build" / "balance"))
+    ap.add_argument("--check", action="store_true", help="exit 1 when a level is not cleared or gets stuck")
+    ap.add_argument("--levels", default="", help="e.g. 1-5,9 (default: every shipped level)")
+    args = ap.parse_args()
+    seeds = args.seeds or (1 if args.check else 3)
+    all_levels = levels(pathlib.Path(args.assets))
+    if args.levels:
+        wanted = set()
+        for part in args.levels.split(","):
+            a, _, b = part.partition("-")
+            wanted.update(range(int(a), int(b or a) + 1))
+        all_levels = [n for n in all_levels if n in wanted]
+    if not all_levels:
+        print(f"balance: no levels found in {args.assets}/Maps", file=sys.stderr)
+        return 2
+    out = pathlib.Path(args.out)
+    out.mkdir(parents=True, exist_ok=True)
+    with tempfile.TemporaryDirectory(prefix="starflock-balance-") as tmp:
+        work = pathlib.Path(tmp)
+        (work / "until_complete.txt").write_text(f"until panels.complete == true {args.limit}\n")
+        jobs = [(n, s) for n in all_levels for s in range(1, seeds + 1)]
+        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+            rows = list(pool.map(lambda j: run(args.game, j[0], j[1], args.limit, work), jobs))
+    summary = [summarise(rows, n) for n in all_levels]
+
+    head = f'{"level":>5} {"clear%":>7} {"win%":>6} {"median s":>9} {"worst s":>8} {"deaths":>7} {"cont":>5} {"bombs":>6} {"coins":>6} {"stuck":>6}'
+    print(head)
+    for s in summary:
+        print(f'{s["level"]:>5} {s["clear_rate"]:>7.0f} {s["win_rate"]:>6.0f} {s["median_s"]:>9.1f} {s["worst_s"]:>8.1f} '
+              f'{s["deaths"]:>7.1f} {s["continues"]:>5.1f} {s["bombs"]:>6.1f} {s["coins"]:>6} {s["stuck"]:>6}')
+    with open(out / "balance.csv", "w", newline="") as f:
+        w = csv.DictWriter(f, fieldnames=list(summary[0].keys()))
+        w.writeheader()
+        w.writerows(summary)
+    with open(out / "balance_runs.csv", "w", newline="") as f:
+        keys = ["level", "seed", "cleared", "seconds", "deaths", "continues", "bombs", "coins", "stuck", "wave", "error"]
+        w = csv.DictWriter(f, fieldnames=keys)
+        w.writeheader()
+        w.writerows(rows)
+    plot(summary, out / "balance.png")
+    print(f"balance: {len(rows)} runs; table in {out / 'balance.csv'}, curve in {out / 'balance.png'}")
+
+    failed = [s for s in summary if s["clear_rate"] < 100 or s["stuck"] or s["errors"]]
+    for r in rows:
+        if "error" in r:
+            print(f'balance: level {r["level"]} seed {r["seed"]}: {r["error"]}', file=sys.stderr)
+    if args.check and failed:
+        for s in failed:
+            why = "got stuck" if s["stuck"] else "could not start" if s["errors"] else "was not cleared"
+            print(f'balance: Map{s["level"]} {why} by the autopilot within {args.limit} s', file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
