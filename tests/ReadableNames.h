@@ -5,6 +5,9 @@
 // "/1" and a dump of bytes. The case's index keeps two cases that print alike apart.
 //
 //   INSTANTIATE_TEST_SUITE_P(Table, MySuite, ::testing::Values(...), testing_names::Readable());
+//
+// A table whose cases carry a `name` takes ByName(); a parameter whose PrintTo is already a name takes
+// Printed().
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -25,6 +28,20 @@ struct Readable {
         }
         if (!name.empty() && name.back() != '_') name += '_';
         return name + std::to_string(info.index);
+    }
+};
+
+struct ByName {
+    template <class P>
+    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
+        return info.param.name;
+    }
+};
+
+struct Printed {
+    template <class P>
+    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
+        return ::testing::PrintToString(info.param);
     }
 };
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/Time.h"
+#include "tests/ReadableNames.h"
 #include "tests/engine/anim/AnimFixture.h"
 
 namespace engine::test {
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {PlayLoop("idle"), PlayOnce("nope"), QueueOnce("nope"), Advance(0.6f)},
                   {"start idle", "event idle/flap"},
                   "idle"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_names::ByName());
 
 TEST_F(AnimFixture, NothingIsDeliveredBeforeTheUpdate) {
     SkeletonAnim& s = Skeleton("anims/Sample");

@@ -2,6 +2,7 @@
 // bones or slots leave nothing to draw, and none of it crashes or repeats its message.
 #include <gtest/gtest.h>
 
+#include "tests/ReadableNames.h"
 #include "tests/engine/anim/AnimFixture.h"
 
 namespace engine::test {
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "animations.a.duration: must be greater than 0"},
         BadCase{"ShorterThanItsKeys", Anim(R"({"duration": 1, "bones": {"arm": {"rotate": [{"time": 2}]}}})"),
                 Read::PoseOnly, "animations.a.duration: shorter than its latest key or event (2 s)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_names::ByName());
 
 TEST(SkeletonRead, TheLengthDefaultsToTheLatestKeyOrEvent) {
     SkeletonData data;

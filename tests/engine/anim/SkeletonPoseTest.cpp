@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/AnimationState.h"
+#include "tests/ReadableNames.h"
 #include "tests/engine/anim/AnimFixture.h"
 
 namespace engine::test {
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         TrackCase{"OnAKeyItsValue", {Key(0, 0), Key(1, 10), Key(2, 0)}, 1, 10},
         TrackCase{"TwoKeysAtOneTimeJump", {Key(0, 0), Key(1, 5), Key(1, 20), Key(2, 30)}, 1.5f, 25},
         TrackCase{"OneKeyIsAConstant", {Key(0.3f, 7)}, 0.9f, 7}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_names::ByName());
 
 constexpr const char* kArm = R"({
   "version": 1,

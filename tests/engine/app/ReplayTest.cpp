@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/Replay.h"
+#include "tests/ReadableNames.h"
 #include "tests/engine/core/EngineFixture.h"
 
 namespace engine::test {
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   R"({"end":3})"
                                   "\n",
                               ":3: end: comes before"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_names::ByName());
 
 TEST(Replay, AFolderIsNoRecord) {
     TempDir dir;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/Json.h"
+#include "tests/ReadableNames.h"
 #include "tests/engine/core/EngineFixture.h"
 
 namespace engine::test {
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"assets/Maps/Nest.json: a", "nested more than 64 levels deep"}},
         BadCase{"ParentPath", "../outside", nullptr, "", {"../outside"}},
         BadCase{"AbsolutePath", "/etc/passwd", nullptr, "", {"/etc/passwd"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_names::ByName());
 
 TEST_F(Assets_, PathsOutsideTheRootsAreRefusedEvenWhenTheFileExists) {
     dir.Write("outside.json", "{}");

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "engine/platform/FileWrite.h"
+#include "tests/ReadableNames.h"
 #include "tests/engine/core/EngineFixture.h"
 
 namespace engine {
@@ -120,7 +121,7 @@ TEST_P(InterruptedWrite, LeavesThePreviousFileAndNoTempFile) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, InterruptedWrite,
                          ::testing::Values(PrefStore::Stage::TempWritten, PrefStore::Stage::BeforeRename),
-                         [](const auto& info) { return ::testing::PrintToString(info.param); });
+                         testing_names::Printed());
 
 struct DamageCase {
     const char* name;
@@ -179,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"DeepField", kDeep.c_str(), "'Deep'", 3},
                       DamageCase{"Scalar", "7", "not a JSON object", std::nullopt},
                       DamageCase{"TrailingText", "{\"Coin\": 3} x", "not valid JSON", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_names::ByName());
 
 // Values outside the application's ranges: one warning naming the file and each field, the file kept aside,
 // the repaired values written back.

@@ -23,7 +23,7 @@ struct Journal {
 
 class Probe : public Behaviour<Probe> {
   public:
-    explicit Probe(std::string id = "p", Journal* journal = nullptr) : id(std::move(id)), journal(journal) {}
+    explicit Probe(std::string name = "p", Journal* into = nullptr) : id(std::move(name)), journal(into) {}
 
     std::string id;
     Journal* journal;

@@ -3,6 +3,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/flow/Sequence.h"
+#include "tests/ReadableNames.h"
 #include "tests/engine/core/EngineFixture.h"
 
 namespace engine::test {
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SequenceWaits,
                                            WaitCase{"WaitRealAtScale04", WaitKind::Real, 0.5f, 0.4f, 30},
                                            WaitCase{"NextFrameAtScale0", WaitKind::Frame, 0, 0, 1},
                                            WaitCase{"NextFrame", WaitKind::Frame, 0, 1, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_names::ByName());
 
 TEST_F(Sequences, WaitUntilChecksOncePerFrame) {
     Runner& r = MakeRunner();

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/Time.h"
+#include "tests/ReadableNames.h"
 #include "tests/engine/core/EngineFixture.h"
 #include "tests/engine/core/Probe.h"
 
@@ -88,7 +89,7 @@ TEST_P(PhysicsSteps, FixedStepsOnScaledTime) {
 INSTANTIATE_TEST_SUITE_P(Scales, PhysicsSteps,
                          ::testing::Values(StepCase{"Scale1", 1, 60, 50}, StepCase{"Scale1Long", 1, 600, 500},
                                            StepCase{"Scale0", 0, 120, 0}, StepCase{"Scale04", 0.4f, 150, 50}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_names::ByName());
 
 TEST_F(Clock, StepsFollowTheAccumulatorCadence) {
     Probe& p = Root("Body").AddComponent<Probe>();
@@ -116,7 +117,7 @@ struct QuitsAfterOne : FrameSystem {
 
 TEST_F(Clock, SystemsRunInOrderAndMayLeaveDuringAFrame) {
     struct Ordered : FrameSystem {
-        Ordered(int o, std::string& log) : order(o), log(log) {}
+        Ordered(int o, std::string& into) : order(o), log(into) {}
         int Order() const override { return order; }
         void BeginFrame() override { log += std::to_string(order); }
         int order;

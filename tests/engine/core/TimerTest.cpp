@@ -3,6 +3,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/flow/Timers.h"
+#include "tests/ReadableNames.h"
 #include "tests/engine/core/EngineFixture.h"
 
 namespace engine::test {
@@ -121,7 +122,7 @@ TEST_P(TimerScale, RunsOnScaledTime) {
 INSTANTIATE_TEST_SUITE_P(Scales, TimerScale,
                          ::testing::Values(ScaleCase{"Scale1", 1, 30}, ScaleCase{"Scale04", 0.4f, 75},
                                            ScaleCase{"Scale0", 0, -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_names::ByName());
 
 TEST_F(Timers_, CancelledFromItsOwnCallback) {
     Clock& c = owner();

@@ -14,6 +14,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/ads/ManagerAds.h"
 #include "game/scene/Statics.h"
+#include "tests/ReadableNames.h"
 #include "tests/game/ads/FakeAdNetwork.h"
 
 namespace game {
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InterstitialCase{"PrimaryLoaded", false, false, true, true, 1, 0, false},
                       InterstitialCase{"SecondaryStandsIn", false, false, false, true, 0, 1, false},
                       InterstitialCase{"NothingReady", false, false, false, false, 0, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_names::ByName());
 
 TEST_F(Ads, EverySecondaryResultLetsTheInterstitialCallerGoOn) {
     ManagerAds& ads = Start();
@@ -281,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RewardCase{"SecondarySkipped", false, false, {Step::SecondarySkipped}, {false}},
                       RewardCase{"SecondaryFailedLeavesNoAnswer", false, false, {Step::SecondaryFailed}, {}},
                       RewardCase{"EditorPaysAtOnce", true, false, {}, {true}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_names::ByName());
 
 TEST_F(Ads, WithoutANetworkNothingShowsAndInterstitialCallersStillGoOn) {
     engine::Node& n = scene_->CreateRoot("ManagerAds");

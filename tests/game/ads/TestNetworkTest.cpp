@@ -20,6 +20,7 @@
 #include "game/ads/AdOverlay.h"
 #include "game/ads/AdsConfig.h"
 #include "game/ads/TestAdNetwork.h"
+#include "tests/ReadableNames.h"
 
 namespace game {
 namespace {
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, UnitLoad,
                                            LoadCase{"Error", 0, AdFailure::Error, true, false, 1},
                                            LoadCase{"Timeout", 0, AdFailure::Timeout, true, std::nullopt, 0},
                                            LoadCase{"UnknownUnit", 1, AdFailure::NoFill, false, false, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_names::ByName());
 
 // Twenty loads at a fill rate of one half: which of them fill.
 std::vector<bool> Fills(std::shared_ptr<TestAdContext> ctx) {
@@ -199,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "primary.interstitial.failure: expected \"noFill\""},
                       BadField{"UnitNotAnObject", "/secondary/rewardedVideo", 3,
                                "secondary.rewardedVideo: expected an object"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_names::ByName());
 
 TEST(AdsConfigFile, ADamagedFileGivesOneMessageAndNoFill) {
     const auto root =

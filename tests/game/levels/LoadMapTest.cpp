@@ -13,6 +13,7 @@
 #include "game/core/Types.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/player/PlayerController.h"
+#include "tests/ReadableNames.h"
 #include "tests/game/levels/LevelRunKit.h"
 
 namespace game {
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EndCase{"LastWaveClearedIsWon", false, false, StateGame::NEXTLEVEL, 2},
                       EndCase{"BossDefeated", true, false, StateGame::NEXTLEVEL, 3},
                       EndCase{"BossDefeatedButShipDead", true, true, StateGame::GAMEOVER, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_names::ByName());
 
 TEST_F(LevelRun, UnplayableLevelsGoBackToTheLevelSelect) {
     WriteText("Maps/Map904.json", "{ \"lsInfo\": [ {\"Width\": 7,, } ] }");
