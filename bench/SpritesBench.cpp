@@ -36,18 +36,25 @@ const char* const kPictures[] = {"sprites/game/enemy1_a", "sprites/game/enemy7_b
                                  "sprites/game/coin_gold"};
 constexpr float kSizes[] = {0.7f, 0.8f, 0.35f, 0.4f};
 
-std::vector<Placed> Layout(int n) {
+// `pick` chooses the picture of the i-th sprite (an index into kPictures).
+template <class Pick>
+std::vector<Placed> Layout(int n, Pick pick) {
     engine::Random::Seed(42);
     std::vector<Placed> out;
     out.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        int k = i % 4;
+        int k = pick(i);
         out.push_back({k,
                        {engine::Random::Range(-3.4f, 3.4f), engine::Random::Range(-6.2f, 6.2f)},
                        kSizes[k],
                        engine::Random::Range(0.0f, 360.0f)});
     }
     return out;
+}
+
+// As many of each picture.
+std::vector<Placed> Layout(int n) {
+    return Layout(n, [](int i) { return i % 4; });
 }
 
 void UseAssets() {
@@ -62,9 +69,10 @@ Vec2 WorldSize(const engine::Sprite& s, float size) {
     return n * k;
 }
 
-void BM_SpritesEngine(benchmark::State& state) {
+// Draws `count` sprites of the layout through the engine into a `width` x `height` picture, each iteration
+// one frame.
+void DrawThroughEngine(benchmark::State& state, const std::vector<Placed>& layout, int width, int height) {
     UseAssets();
-    const auto layout = Layout(static_cast<int>(state.range(0)));
     auto scene = std::make_unique<engine::Scene>();
     scene->CreateRoot("Main Camera").AddComponent<engine::Camera>();
     engine::Node& world = scene->CreateRoot("World");
@@ -75,7 +83,7 @@ void BM_SpritesEngine(benchmark::State& state) {
         n.SetLocalPosition({p.at.x, p.at.y, 0});
         n.SetLocalRotation(p.angle);
     }
-    engine::Renderer::SetOffscreenSize(540, 960);
+    engine::Renderer::SetOffscreenSize(width, height);
     engine::Renderer::RenderOffscreen();  // rasterises the pictures once
     for (auto _ : state) {
         engine::Renderer::RenderOffscreen();
@@ -86,7 +94,25 @@ void BM_SpritesEngine(benchmark::State& state) {
     engine::Renderer::Shutdown();
     engine::Sprite::ClearCache();
 }
+
+void BM_SpritesEngine(benchmark::State& state) {
+    DrawThroughEngine(state, Layout(static_cast<int>(state.range(0))), 540, 960);
+}
 BENCHMARK(BM_SpritesEngine)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// A boss fight's busy frame drawn by the software rasteriser on a phone-shaped picture of the given rows (960
+// is the game's own 540 x 960, taller ones are 19.5:9 screens): 1,000 sprites, of which 600 bullets, 200
+// coins and 200 enemies, all rotated.
+void BM_RenderStorm(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    const int width = rows == 960 ? 540 : static_cast<int>(std::lround(rows * 9 / 19.5));
+    auto storm = [](int i) {
+        const int tenth = i % 10;
+        return tenth < 6 ? 2 : tenth < 8 ? 3 : tenth % 2;
+    };
+    DrawThroughEngine(state, Layout(1000, storm), width, rows);
+}
+BENCHMARK(BM_RenderStorm)->Arg(960)->Arg(2340)->Unit(benchmark::kMillisecond);
 
 struct SdlFree {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
