@@ -137,6 +137,7 @@ void SdlBackend::ReleaseAllFingers() {
 }
 
 bool SdlBackend::Handle(const SDL_Event& e) {
+    if (gamepads_.Handle(e)) return true;
     switch (e.type) {
         case SDL_QUIT:
             return false;

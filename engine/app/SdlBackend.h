@@ -1,8 +1,8 @@
 #pragma once
 // The desktop window: 9:16, resizable, high-DPI aware, the picture letterboxed inside by the camera. Frames
 // run on the real clock. The mouse is the first finger (touch 0): button down, motion while down, button up;
-// real touch screens add further fingers (1, 2, ...). Keys go to the input as keys. Closing the window or
-// Escape quits.
+// real touch screens add further fingers (1, 2, ...). Keys go to the input as keys, and so do gamepads (see
+// Gamepad.h). Closing the window or Escape quits.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/app/Backend.h"
+#include "engine/app/Gamepad.h"
 #include "engine/core/Math.h"
 
 struct SDL_Window;
@@ -68,6 +69,7 @@ class SdlBackend final : public Backend {
     std::map<int, Vec2> fingerAt_;
     uint64_t lastCounter_ = 0;
     double framePeriod_ = FramePeriodFor(0);
+    Gamepads gamepads_;
 };
 
 }  // namespace engine

@@ -98,6 +98,13 @@ void GamePlayManager::OnFrame() {
     if (Input::KeyPressed(Key::Num1)) post(TypeBullet::BulletLaser);
     if (Input::KeyPressed(Key::Num2)) post(TypeBullet::Bullet4);
     if (Input::KeyPressed(Key::Num3)) post(TypeBullet::Bullet5);
+    // P (a gamepad's START) pauses and resumes without aiming at the buttons.
+    if (Input::KeyPressed(Key::P)) {
+        if (state == StateGame::PLAY && !PlayerController::isDie)
+            ChangeState(StateGame::PAUSE);
+        else if (state == StateGame::PAUSE && panelPause && panelPause->node().activeSelf())
+            panelPause->Resume();
+    }
 }
 
 LoadMap* GamePlayManager::levelLoader() const {

@@ -15,11 +15,13 @@ void PanelPause::OnActivate() {
 }
 
 void PanelPause::ClickResume(engine::UiButton& btn) {
-    Extensions::Click(btn, [this] {
-        GamePlayManager::state = StateGame::PLAY;
-        Extensions::Hide(*this);
-        if (auto* ship = PlayerController::Instance) ship->EnterReleased();
-    });
+    Extensions::Click(btn, [this] { Resume(); });
+}
+
+void PanelPause::Resume() {
+    GamePlayManager::state = StateGame::PLAY;
+    Extensions::Hide(*this);
+    if (auto* ship = PlayerController::Instance) ship->EnterReleased();
 }
 
 void PanelPause::ClickAgain(engine::UiButton& btn) {

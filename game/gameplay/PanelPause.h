@@ -11,6 +11,7 @@ class PanelPause : public engine::Behaviour<PanelPause> {
     engine::UiImage* checkMusic = nullptr;
 
     void ClickResume(engine::UiButton& btn);
+    void Resume();  // what the resume button does, at once
     void ClickAgain(engine::UiButton& btn);
     void ClickMenu(engine::UiButton& btn);
 

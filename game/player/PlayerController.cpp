@@ -234,6 +234,10 @@ void PlayerController::OnFrame() {
     if (Input::KeyPressed(Key::Space)) Press(node().position().xy());
     if (Input::KeyReleased(Key::Space)) Release();
     if (!Playing()) return;
+    // B (a gamepad's B button) is the bomb button for hands off the screen: it works while that button shows.
+    if (Input::KeyPressed(Key::B) && !isDie && btnRocket && btnRocket->node().activeInHierarchy() &&
+        btnRocket->interactable)
+        ClickRocket();
     SteerByKeys();
     Steer();
 }
