@@ -52,6 +52,11 @@ BALANCE_ARGS ?=
 balance: build-release
 	python3 scripts/balance.py --game build/release/starflock --out build/balance $(BALANCE_ARGS)
 
+# The autopilot plays endless mode under the sanitizers for SOAK_MINUTES (default 60), printing memory use.
+SOAK_MINUTES ?= 60
+soak: build-debug
+	./scripts/soak.sh build/debug/starflock $(SOAK_MINUTES)
+
 bench: build-release
 	./build/release/bench/starflock_bench
 

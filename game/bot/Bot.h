@@ -82,7 +82,7 @@ class Bot : public engine::Behaviour<Bot> {
     engine::Vec2 pressOffset_{};   // from the ship to the finger, as pressed
     bool releasePending_ = false;  // a tap's release goes in the next frame
     engine::Vec2 releaseAt_{};     // screen
-    double waitUntil_ = 0;         // real seconds: a pause between menu presses, as a person makes
+    double waitUntil_ = 1.0;  // real seconds until the next menu press: a first look, then a pause per press
     BombStep bomb_ = BombStep::None;
     bool triedContinue_ = false;
     bool sawGameOver_ = false, sawComplete_ = false;
