@@ -91,6 +91,10 @@ int ShotPool::LiveCount() const {
     return live;
 }
 
+const std::vector<ShotPool*>& ShotPool::Existing() {
+    return Pools();
+}
+
 void ShotPool::ClearAll() {
     for (ShotPool* p : Pools()) p->Clear();
 }
@@ -231,6 +235,7 @@ void ShotPattern::Volley() {
             speed += Random::Range(0.0f, params.speedRange);
         if (auto* mover = shot->GetComponent<ShotMover>())
             mover->Launch(origin, angles[static_cast<std::size_t>(i)], speed, params.accel);
+        ++fired_;
     }
     spinNow_ += params.spin;
     // With no delay between volleys they all leave at once; the loop in OnFrame would never end otherwise.

@@ -61,6 +61,7 @@ class ShotPool : public Behaviour<ShotPool> {
     int Missed() const { return missed_; }
 
     // Over every pool that exists.
+    static const std::vector<ShotPool*>& Existing();
     static void ClearAll();
     static int LiveCountAll();
 
@@ -113,6 +114,8 @@ class ShotPattern : public Behaviour<ShotPattern> {
     void Shoot();
     void Stop();
     bool IsShooting() const { return volleysLeft_ > 0; }
+    // Bullets that left this pattern since it was created.
+    int Fired() const { return fired_; }
 
     // The headings of one evenly spread volley, written into `out` (count entries).
     static void SpreadAngles(int count, float spread, float centre, std::span<float> out);
@@ -129,6 +132,7 @@ class ShotPattern : public Behaviour<ShotPattern> {
     int volleysLeft_ = 0;
     float untilNext_ = 0;
     float spinNow_ = 0;
+    int fired_ = 0;
 };
 
 class ShotSequence : public Behaviour<ShotSequence> {

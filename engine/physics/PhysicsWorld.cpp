@@ -307,7 +307,10 @@ void PhysicsWorld::DeactivateBody(Body2D& b, bool reattach) {
         im->velocity = FromB2(im->body->GetLinearVelocity());
         im->angularVelocity = im->body->GetAngularVelocity() * kRad2Deg;
     }
-    std::vector<Collider2D*> owned = std::move(im->colliders);
+    // Copied out rather than moved, so the body keeps its list's storage for its next activation (shots are
+    // switched off and on all the time).
+    std::vector<Collider2D*>& owned = detached_;
+    owned.assign(im->colliders.begin(), im->colliders.end());
     im->colliders.clear();
     for (Collider2D* c : owned) {
         Collider2D::Impl& ci = *c->impl_.ptr;
@@ -325,6 +328,7 @@ void PhysicsWorld::DeactivateBody(Body2D& b, bool reattach) {
     im->slot = -1;
     if (!reattach) return;
     // Colliders that stay live (this body component alone is going) move to the next body up, or their own.
+    // Attaching never deactivates a body, so the list stays as it is meanwhile.
     for (Collider2D* c : owned)
         if (c->impl_.ptr->slot >= 0 && c->enabled) Attach(*c);
 }

@@ -152,6 +152,7 @@ class PhysicsWorld final : public b2ContactListener, public b2ContactFilter {
     std::vector<Collider2D*> colliders_;
     std::vector<Began> began_;
     std::vector<Collider2D*> scratch_;
+    std::vector<Collider2D*> detached_;         // DeactivateBody's list of the colliders it takes off
     FrameCache frames_;                         // during Sync
     std::vector<std::pair<int, int>> resting_;  // (pairs, slot) of bodies placed by the game, for Rest
     uint32_t layerMasks_[32];

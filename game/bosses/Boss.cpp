@@ -2,7 +2,25 @@
 
 namespace game {
 
-void Boss::Start() {}
+void Boss::Start() {
+    if (skeAni && !listening_) {
+        skeAni->AddListener(*this);
+        listening_ = true;
+    }
+}
+
+void Boss::OnDestroy() {
+    // A skeleton going away with the boss needs no goodbye.
+    if (skeAni && listening_ && !skeAni->IsDestroyed() && !skeAni->node().IsDestroyPending())
+        skeAni->RemoveListener(*this);
+    listening_ = false;
+    BossCore::OnDestroy();
+}
+
+void Boss::OnCloned(const engine::CloneMap& map) {
+    BossCore::OnCloned(map);
+    skeAni = map(skeAni);
+}
 
 void Boss::OnAnimStart(std::string_view anim) {
     if (CallbackStart.HasHandlers()) CallbackStart(anim);

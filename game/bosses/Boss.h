@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/SkeletonAnim.h"
 #include "game/bosses/BossCore.h"
 
 namespace game {
@@ -25,22 +26,28 @@ class Multicast {
     std::vector<std::function<void(Args...)>> handlers_;
 };
 
-class Boss : public BossCore {
+class Boss : public BossCore, public engine::AnimListener {
   public:
+    engine::SkeletonAnim* skeAni = nullptr;
     Multicast<std::string_view, std::string_view> CallbackEvent;
     Multicast<std::string_view> CallbackStart;
     Multicast<std::string_view> CallbackComplete;
 
-    void OnAnimStart(std::string_view anim);
-    void OnAnimComplete(std::string_view anim);
-    void OnAnimEvent(std::string_view anim, std::string_view event);
+    void OnAnimStart(std::string_view anim) override;
+    void OnAnimComplete(std::string_view anim) override;
+    void OnAnimEvent(std::string_view anim, std::string_view event) override;
 
   protected:
     Boss() = default;
-    Boss(const Boss& o) : BossCore(o) {}
+    Boss(const Boss& o) : BossCore(o), engine::AnimListener(o), skeAni(o.skeAni) {}
     // The set-up before the first frame: subscribes to the animation.
     virtual void Start();
     void OnFirstFrame() override { Start(); }
+    void OnDestroy() override;
+    void OnCloned(const engine::CloneMap& map) override;
+
+  private:
+    bool listening_ = false;
 };
 
 }  // namespace game

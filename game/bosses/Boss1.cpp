@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/core/SoundManager.h"
 #include "engine/flow/Tween.h"
 #include "game/core/GameManager.h"
 #include "game/enemies/EnemyManager.h"
@@ -55,6 +56,7 @@ void Boss1::Attack() {
 
 // Boss one has one burst: nine bobs of 0.2 s, an egg at the end of each.
 void Boss1::ShotControl(int /*index*/) {
+    if (Alive()) Play(SoundManager::kBossShot);
     const float y = node().localPosition().y;
     engine::Tweens::LocalMoveY(node(), y + 0.3f, 0.2f)
         .SetLoops(9, engine::LoopType::Yoyo)
@@ -65,7 +67,7 @@ void Boss1::Shot() {
     if (!Alive() || LoadingShown()) return;
     if (EnemyManager* director = EnemyManager::Instance) {
         const engine::Vec3 jitter{engine::Random::Range(-0.5f, 0.5f), engine::Random::Range(-0.5f, 0.5f), 0};
-        director->InstanceBulletBoss1(node().position() + jitter);
+        if (director->InstanceBulletBoss1(node().position() + jitter)) ++eggs_;
     }
 }
 

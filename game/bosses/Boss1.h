@@ -18,9 +18,13 @@ class Boss1 : public BossBehaviour<Boss1, Boss> {
     void Attack();
     void ShotControl(int index);
     void Shot();
+    int ShotsFired() const override { return eggs_; }
 
   protected:
     void OnCreate() override;
+
+  private:
+    int eggs_ = 0;
 };
 
 }  // namespace game

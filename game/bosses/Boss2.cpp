@@ -1,6 +1,7 @@
 #include "game/bosses/Boss2.h"
 
 #include "engine/core/Random.h"
+#include "game/core/SoundManager.h"
 
 namespace game {
 
@@ -21,6 +22,14 @@ std::span<const TypeItem> Boss2::ShowerList() const {
 void Boss2::OnCloned(const engine::CloneMap& map) {
     BossCore::OnCloned(map);
     for (engine::Node*& n : goShotList) n = map(n);
+}
+
+int Boss2::ShotsFired() const {
+    int n = 0;
+    for (const engine::Node* entry : goShotList)
+        if (const auto* ctrl = entry ? entry->GetComponent<engine::ShotSequence>() : nullptr)
+            for (const auto& step : ctrl->steps) n += step.pattern ? step.pattern->Fired() : 0;
+    return n;
 }
 
 void Boss2::MoveDone() {
@@ -48,7 +57,10 @@ void Boss2::ShotControl(int index) {
     const auto i = static_cast<std::size_t>(index);
     engine::Node* entry = index >= 0 && i < goShotList.size() ? goShotList[i] : nullptr;
     shotCtrl = entry ? entry->GetComponent<engine::ShotSequence>() : nullptr;
-    if (shotCtrl) shotCtrl->StartShotRoutine();
+    if (shotCtrl) {
+        shotCtrl->StartShotRoutine();
+        Play(SoundManager::kBossShot);
+    }
 }
 
 void Boss2::OnHit(float prDame) {

@@ -23,6 +23,7 @@ class Boss2 : public BossBehaviour<Boss2> {
     virtual void Move();
     void Attack();
     void ShotControl(int index);
+    int ShotsFired() const override;
 
   protected:
     void OnCloned(const engine::CloneMap& map) override;

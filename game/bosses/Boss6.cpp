@@ -1,6 +1,7 @@
 #include "game/bosses/Boss6.h"
 
 #include "engine/core/Random.h"
+#include "game/core/SoundManager.h"
 #include "game/bosses/Boss2.h"
 
 namespace game {
@@ -8,6 +9,12 @@ namespace game {
 void Boss6::OnCloned(const engine::CloneMap& map) {
     BossCore::OnCloned(map);
     for (engine::ShotPattern*& p : lsShotList) p = map(p);
+}
+
+int Boss6::ShotsFired() const {
+    int n = 0;
+    for (const engine::ShotPattern* p : lsShotList) n += p ? p->Fired() : 0;
+    return n;
 }
 
 void Boss6::MoveDone() {
@@ -40,7 +47,10 @@ void Boss6::ShotControl(int index) {
         static constexpr float kCentres[] = {160, 180, 200};
         shotCtrl->SetCentreAngle(kCentres[engine::Random::RangeInclusive(0, 2)]);
     }
-    if (shotCtrl) shotCtrl->Shoot();
+    if (shotCtrl) {
+        shotCtrl->Shoot();
+        Play(SoundManager::kBossShot);
+    }
 }
 
 void Boss6::OnHit(float prDame) {

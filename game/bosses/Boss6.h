@@ -24,6 +24,7 @@ class Boss6 : public BossBehaviour<Boss6> {
     virtual void Move();
     void Attack();
     void ShotControl(int index);
+    int ShotsFired() const override;
     std::string_view stateNormal() { return HealthBand(7); }
 
   protected:

@@ -8,6 +8,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/Extensions.h"
 #include "game/core/GameManager.h"
+#include "game/core/SoundManager.h"
 #include "game/enemies/EnemyManager.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/GamePlayManager.h"
@@ -80,8 +81,13 @@ void BossCore::SetBar(float ratio) {
     if (spriteHealth) spriteHealth->SetLocalScale({ratio, 1, 1});
 }
 
+void BossCore::Play(int sound) {
+    if (SoundManager::Instance) SoundManager::Instance->PlaySoundEnemy(sound);
+}
+
 bool BossCore::TakeDamage(float prDame) {
     if (isDie) return false;
+    Play(SoundManager::kBossHit);
     Health = std::max(0.0f, Health - prDame);
     SetBar(Ratio());
     return true;
@@ -145,6 +151,7 @@ void BossCore::FamilyHit(float prDame, std::span<const TypeItem> shower) {
 }
 
 engine::Sequence BossCore::SetDie() {
+    Play(SoundManager::kBossDie);
     BeforeDeathEffect();
     if (Eff) {
         Eff->node().SetActive(true);

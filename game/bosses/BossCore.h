@@ -39,6 +39,9 @@ class BossCore : public engine::Component,
     // A weapon pickup of one of seven kinds at the boss; the bonus counter becomes prId.
     void EffHit(int prId);
 
+    // Shots this boss has fired so far (for the dump and the tests).
+    virtual int ShotsFired() const = 0;
+
     // The boss of the running level when its node is in play, else nullptr (for the dump and the tests).
     static BossCore* Live();
     // Bosses whose node is in play.
@@ -73,6 +76,8 @@ class BossCore : public engine::Component,
     // Moves the boss's world position to (x, y) after `delay`, then runs `done`.
     void MoveTo(float x, float y, float duration, float delay, std::function<void()> done);
     bool Alive() const { return Health > 0 && node().activeInHierarchy(); }
+    // One of the bosses' enemy sounds (SoundManager::kBossHit, kBossShot, kBossDie).
+    static void Play(int sound);
 
   private:
     engine::Sequence SetDie();

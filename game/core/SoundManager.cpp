@@ -95,6 +95,18 @@ void SoundManager::PlaySoundEnemy(int id) {
             channel->clip = clipBarrierHit;
             Extensions::PlayAudio(*channel, 0.12f);
             break;
+        case kBossHit:
+            channel->clip = clipBossHit;
+            Extensions::PlayAudio(*channel, 0.1f);
+            break;
+        case kBossShot:
+            channel->clip = clipBossShot;
+            Extensions::PlayAudio(*channel, 0.2f);
+            break;
+        case kBossDie:
+            channel->clip = clipBossDie;
+            Extensions::PlayAudio(*channel, 0.4f);
+            break;
         default:
             channel->clip = nullptr;
             break;

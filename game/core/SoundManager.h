@@ -28,11 +28,17 @@ class SoundManager : public engine::Behaviour<SoundManager> {
     engine::AudioClipRef clipMissileLaunch;  // enemy sound 4
     engine::AudioClipRef clipMeteorBreak;    // enemy sound 5
     engine::AudioClipRef clipBarrierHit;     // enemy sound 6
+    engine::AudioClipRef clipBossHit;        // enemy sound 7
+    engine::AudioClipRef clipBossShot;       // enemy sound 8
+    engine::AudioClipRef clipBossDie;        // enemy sound 9
 
     // Enemy sound ids beyond the first three (3 has no clip).
     static constexpr int kMissileLaunch = 4;
     static constexpr int kMeteorBreak = 5;
     static constexpr int kBarrierHit = 6;
+    static constexpr int kBossHit = 7;
+    static constexpr int kBossShot = 8;
+    static constexpr int kBossDie = 9;
 
     static inline SoundManager* Instance = nullptr;
     std::vector<engine::AudioChannel*> SoundEnemies;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/SkeletonAnim.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/Json.h"
 #include "engine/core/Log.h"
@@ -20,6 +21,7 @@
 #include "game/bosses/Boss7.h"
 #include "game/bosses/BulletBoss.h"
 #include "game/core/Layers.h"
+#include "game/enemies/BurstFlash.h"
 #include "game/levels/LoadMap.h"
 #include "game/scene/DesignerValues.h"
 #include "game/scene/GameScene.h"
@@ -69,9 +71,10 @@ using designer::LoadSprite;
 // ------------------------------------------------------------------------------------------------
 
 struct ShotLook {
-    std::string sprite = "sprites/game/boss_shot";
+    std::string sprite = "sprites/bosses/shots/boss2_ball";
     engine::Color color{};
-    float size = 0.3f, radius = 0.1f;
+    Vec2 size{0.3f, 0.3f};
+    float radius = 0.1f;
     int capacity = 120;
 };
 
@@ -81,7 +84,7 @@ Node& MakeShot(Node& templates, const std::string& name, const ShotLook& look) {
     n.SetLayer(layers::kEnemyShot);
     auto& view = n.AddComponent<engine::SpriteView>(LoadSprite(look.sprite), 0, kShotOrder);
     view.color = look.color;
-    view.size = {look.size, look.size};
+    view.size = look.size;
     auto& body = n.AddComponent<engine::Body2D>();
     body.type = engine::BodyType::Dynamic;
     body.driven = true;
@@ -194,6 +197,7 @@ struct BossLook {
     float health = 300;
     float maxHealth = 0;  // 0: the health
     std::string picture;
+    std::string anim;
     Vec2 size{3.2f, 2.5f};
     Vec2 hitBox{2.6f, 1.4f};
     float bar = 1.55f;
@@ -219,24 +223,29 @@ BossCore& AddBossKind(Node& root, TypeBoss kind) {
     return root.AddComponent<Boss7>();
 }
 
-// The bar: a back plate and a fill that shrinks towards its left end (the fill hangs off the scaled node).
+// The bar: a frame and a fill that shrinks towards its left end (the fill hangs off the scaled node).
 void MakeBar(Node& root, BossCore& boss, const BossLook& look) {
-    const float w = look.size.x * 0.7f;
-    Node& back = root.CreateChild("HealthBack");
+    constexpr float kFillWidth = 2.9f;  // the frame's window
+    Node& back = root.CreateChild("HealthFrame");
     back.SetLocalPosition({0, look.bar, 0});
-    back.AddComponent<engine::SpriteView>(LoadSprite("sprites/game/boss_bar_back"), 0, kBarOrder).size = {
-        w + 0.08f, 0.18f};
+    back.AddComponent<engine::SpriteView>(LoadSprite("sprites/bosses/health_frame"), 0, kBarOrder);
     Node& bar = root.CreateChild("HealthBar");
-    bar.SetLocalPosition({-w * 0.5f, look.bar, 0});
+    bar.SetLocalPosition({-kFillWidth * 0.5f, look.bar, 0});
     Node& fill = bar.CreateChild("Fill");
-    fill.SetLocalPosition({w * 0.5f, 0, 0});
-    fill.AddComponent<engine::SpriteView>(LoadSprite("sprites/game/boss_bar"), 0, kBarOrder + 1).size = {
-        w, 0.11f};
+    fill.SetLocalPosition({kFillWidth * 0.5f, 0, 0});
+    fill.AddComponent<engine::SpriteView>(LoadSprite("sprites/bosses/health_fill"), 0, kBarOrder + 1);
     boss.spriteHealth = &bar;
 }
 
+// A blast that grows and fades over the boss, and sparks thrown out in three waves.
 void MakeDeathEffect(Node& root, BossCore& boss) {
     Node& eff = root.CreateChild("Eff");
+    Node& blast = eff.CreateChild("Blast");
+    blast.AddComponent<engine::SpriteView>(LoadSprite("sprites/bosses/boss_burst"), 0, kBarOrder + 2);
+    auto& flash = blast.AddComponent<BurstFlash>();
+    flash.startScale = 0.3f;
+    flash.endScale = 1.6f;
+    flash.duration = 0.9f;
     auto& p = eff.AddComponent<engine::Particles>();
     p.sprite = LoadSprite("sprites/game/spark");
     p.loop = false;
@@ -255,7 +264,7 @@ void MakeDeathEffect(Node& root, BossCore& boss) {
     p.colorStart = {1, 0.85f, 0.4f, 1};
     p.colorEnd = {1, 0.3f, 0.1f, 0};
     p.additive = true;
-    p.order = kBarOrder + 2;
+    p.order = kBarOrder + 3;
     p.maxParticles = 300;
     eff.SetActive(false);
     boss.Eff = &p;
@@ -267,6 +276,7 @@ Node& MakeBoss(GameSceneContext& ctx, const BossFile& file, const PatternReader&
     const nlohmann::json& j = file.Section("bosses", name);
     BossLook look;
     look.picture = "sprites/game/boss" + std::to_string(number);
+    look.anim = "anims/" + name;
     {
         std::string err;
         engine::JsonFields f(j, "bosses." + name, err);
@@ -274,6 +284,7 @@ Node& MakeBoss(GameSceneContext& ctx, const BossFile& file, const PatternReader&
         f.Get("health", read.health);
         f.Get("maxHealth", read.maxHealth);
         f.Get("picture", read.picture);
+        f.Get("anim", read.anim);
         f.Get("size", read.size);
         f.Get("hitBox", read.hitBox);
         f.Get("bar", read.bar);
@@ -296,7 +307,17 @@ Node& MakeBoss(GameSceneContext& ctx, const BossFile& file, const PatternReader&
     Node& shape = root.CreateChild("Body");
     shape.SetTag(tags::kEnemy);
     shape.SetLayer(layers::kEnemy);
-    shape.AddComponent<engine::SpriteView>(LoadSprite(look.picture), 0, kBossOrder).size = look.size;
+    // The skeleton when the boss has one, else its single picture.
+    if (!look.anim.empty() && engine::Assets::Exists(look.anim)) {
+        auto& anim = shape.AddComponent<engine::SkeletonAnim>();
+        anim.asset = look.anim;
+        anim.animation = "idle";
+        anim.loop = true;
+        anim.order = kBossOrder;
+        if (auto* bridge = dynamic_cast<Boss*>(&boss)) bridge->skeAni = &anim;
+    } else {
+        shape.AddComponent<engine::SpriteView>(LoadSprite(look.picture), 0, kBossOrder).size = look.size;
+    }
     auto& col = shape.AddComponent<engine::Collider2D>();
     col.shape = engine::ShapeType::Box;
     col.size = look.hitBox;

@@ -76,6 +76,9 @@ void BuildShell(GameSceneContext& ctx) {
     sm.clipMissileLaunch = Clip("missile_launch");
     sm.clipMeteorBreak = Clip("meteor_break");
     sm.clipBarrierHit = Clip("barrier_hit");
+    sm.clipBossHit = Clip("boss_hit");
+    sm.clipBossShot = Clip("boss_shot");
+    sm.clipBossDie = Clip("boss_die");
     ctx.soundManager = &sm;
 
     BuildAds(ctx);

@@ -97,7 +97,8 @@ void DumpSession(nlohmann::json& out) {
         out["boss"] = {{"kind", std::string(Name(boss->typeBoss))},
                        {"health", boss->Health},
                        {"maxHealth", boss->MaxHealth},
-                       {"isDie", boss->isDie}};
+                       {"isDie", boss->isDie},
+                       {"shots", boss->ShotsFired()}};
     } else {
         out["boss"] = nullptr;
     }

@@ -1,0 +1,273 @@
+// The bosses in the real game scene: the mid-fight bonus bands, the killing hit, the death sequence hosted by
+// the shell, the family's patterns and centre angles, boss four's keys and the boss projectile.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/extras/ShotPattern.h"
+#include "engine/input/Input.h"
+#include "game/bosses/Boss1.h"
+#include "game/bosses/Boss4.h"
+#include "game/bosses/Boss5.h"
+#include "game/bosses/Boss7.h"
+#include "game/bosses/BulletBoss.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/GameManager.h"
+#include "game/core/Layers.h"
+#include "game/core/Messages.h"
+#include "game/enemies/EnemyManager.h"
+#include "game/gameplay/GamePlay.h"
+#include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/LoadingManager.h"
+#include "game/levels/LoadMap.h"
+#include "game/player/Item.h"
+#include "tests/game/GameFixture.h"
+#include "tests/game/enemies/EnemyFixture.h"
+
+namespace game::testing {
+namespace {
+
+class Bosses : public GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        BuildGame();
+        Frames(2);
+        loader_ = GameManager::Instance->loadManager->loadMap;
+        ASSERT_NE(loader_, nullptr);
+        ASSERT_EQ(loader_->arrBoss.size(), 7u);
+        GameManager::Instance->loadManager->node().SetActive(false);
+    }
+    // A boss of the kind, made, initialised and placed as the spawner does, in its boss wave.
+    template <class T>
+    T& Spawn(TypeBoss kind) {
+        LoadMap::idBoss = static_cast<int>(kind);
+        LoadMap::countWave = LoadMap::currentWave = 1;
+        engine::Node& n =
+            engine::Node::Instantiate(*loader_->arrBoss[static_cast<std::size_t>(kind)], nullptr);
+        n.SetActive(true);
+        T* boss = n.template GetComponent<T>();
+        EXPECT_NE(boss, nullptr);
+        boss->Init();
+        n.SetParent(&loader_->node());
+        n.SetPosition({0, 2, 0});
+        return *boss;
+    }
+    int Items(TypeItem kind) const {
+        std::vector<Item*> items;
+        EnemyManager::Instance->node().GetComponentsInChildren(items);
+        int n = 0;
+        for (const Item* i : items) n += i->typeItem == kind;
+        return n;
+    }
+    LoadMap* loader_ = nullptr;
+};
+
+struct BandCase {
+    std::vector<float> hits;  // of boss one's 1500
+    int bonuses;              // weapon pickups dropped
+    int id;                   // the bonus counter after them
+    bool dead;
+};
+
+class BossOneBands : public Bosses, public ::testing::WithParamInterface<BandCase> {};
+
+TEST_P(BossOneBands, DropAWeaponPickupOncePerBandInOrder) {
+    Boss1& boss = Spawn<Boss1>(TypeBoss::Boss1);
+    EXPECT_EQ(boss.Health, 1500);
+    EXPECT_EQ(boss.MaxHealth, 1500);
+    for (float h : GetParam().hits) boss.OnHit(h);
+    EXPECT_EQ(Items(TypeItem::BonusBullet), GetParam().bonuses);
+    EXPECT_EQ(boss.id, GetParam().id);
+    EXPECT_EQ(boss.isDie, GetParam().dead);
+    EXPECT_NEAR(boss.spriteHealth->localScale().x, boss.Health / 1500.0f, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BossOneBands,
+    ::testing::Values(BandCase{{599}, 0, -1, false},                // above 0.6: no bonus yet
+                      BandCase{{600}, 1, 0, false},                 // exactly 0.6
+                      BandCase{{600, 450}, 2, 1, false},            // exactly 0.3
+                      BandCase{{600, 450, 300}, 3, 2, false},       // exactly 0.1
+                      BandCase{{600, 450, 300, 100}, 3, 2, false},  // once per band
+                      BandCase{{1050}, 0, -1, false},               // one hit skips the 60 % band ...
+                      BandCase{{1050, 300}, 0, -1, false},          // ... and with it every later one
+                      BandCase{{600, 450, 450}, 3, 2, true},        // the killing hit drops the third
+                      BandCase{{600, 1000}, 1, 0, true},            // the second was never dropped
+                      BandCase{{5000}, 0, -1, true}));              // one hit beyond the health
+
+TEST_F(Bosses, KillingHitLeavesHealthAndBarAtZeroAndShowersPickups) {
+    Boss1& boss = Spawn<Boss1>(TypeBoss::Boss1);
+    boss.OnHit(1e6f);
+    EXPECT_EQ(boss.Health, 0);
+    EXPECT_EQ(boss.spriteHealth->localScale().x, 0);
+    EXPECT_FALSE(boss.coll->IsEnabled());
+    const int shower = Items(TypeItem::Gold) + Items(TypeItem::Silver) + Items(TypeItem::DuiGa) +
+                       Items(TypeItem::ThitGa1) + Items(TypeItem::ThitGa2);
+    EXPECT_GE(shower, 30 / 2 - 8) << "half of 30 to 44 requests come back, give or take";
+    EXPECT_LE(shower, 44);
+}
+
+TEST_F(Bosses, HitsDuringTheDeathSequenceChangeNothingAndTheDoneFlagComesTwoSecondsLater) {
+    Boss2& boss = Spawn<Boss2>(TypeBoss::Boss2);
+    LoadMap::isDone = false;
+    boss.OnHit(boss.Health);
+    ASSERT_TRUE(boss.isDie);
+    const int items = EnemyManager::Instance->CountActiveItems();
+    Seconds(1);
+    boss.OnHit(500);
+    EXPECT_EQ(boss.Health, 0);
+    EXPECT_EQ(EnemyManager::Instance->CountActiveItems() <= items, true) << "no new shower";
+    EXPECT_TRUE(boss.Eff->node().activeSelf()) << "the death burst plays";
+    EXPECT_FALSE(LoadMap::isDone);
+    Seconds(1.1f);
+    EXPECT_TRUE(LoadMap::isDone);
+    EXPECT_FALSE(boss.node().activeSelf());
+}
+
+TEST_F(Bosses, ClearingDuringTheDeathSequenceHidesAtOnceAndTheFlagStillComes) {
+    Boss6& boss = Spawn<Boss6>(TypeBoss::Boss6);
+    LoadMap::isDone = false;
+    boss.OnHit(1e6f);
+    Frames(3);
+    EventDispatcher::Instance().PostEvent(EventID::Disable);
+    EXPECT_FALSE(boss.node().activeSelf());
+    EXPECT_FALSE(LoadMap::isDone);
+    Seconds(2.1f);
+    EXPECT_TRUE(LoadMap::isDone);
+}
+
+TEST_F(Bosses, ABombHitOfFifteenIsLoggedAndApplied) {
+    int logged = 0;
+    const int sub = engine::Log::Subscribe(
+        [&logged](const engine::LogEntry& e) { logged += e.condition == "Bomb explode"; });
+    Boss3& boss = Spawn<Boss3>(TypeBoss::Boss3);
+    const float before = boss.Health;
+    boss.OnHit(15);
+    EXPECT_EQ(logged, 1);
+    EXPECT_EQ(boss.Health, before - 15);
+    boss.OnHit(14);
+    boss.OnHit(16);
+    EXPECT_EQ(logged, 1);
+    engine::Log::Unsubscribe(sub);
+}
+
+TEST_F(Bosses, SequencedBossesStartTheMovingPatternAtMoveDoneAndTheAttackOneWhenTheyStand) {
+    Boss2& boss = Spawn<Boss2>(TypeBoss::Boss2);
+    ASSERT_GE(boss.goShotList.size(), 2u);
+    auto* moving = boss.goShotList[0]->GetComponent<engine::ShotSequence>();
+    auto* attack = boss.goShotList[1]->GetComponent<engine::ShotSequence>();
+    boss.MoveDone();
+    EXPECT_EQ(boss.shotCtrl, moving);
+    EXPECT_TRUE(moving->IsRunning());
+    boss.Attack();
+    EXPECT_EQ(boss.shotCtrl, attack);
+    EXPECT_FALSE(moving->IsRunning());
+    EXPECT_TRUE(attack->IsRunning());
+    Seconds(0.2f);
+    EXPECT_GT(engine::ShotPool::LiveCountAll(), 0);
+    boss.OnHit(1e6f);
+    boss.ShotControl(0);
+    EXPECT_EQ(boss.shotCtrl, attack) << "no pattern starts once the health is gone";
+    Seconds(0.1f);
+    EXPECT_FALSE(attack->IsRunning()) << "the death stops every controller";
+}
+
+TEST_F(Bosses, BossFourKeysSwitchThePatternAtAnyTime) {
+    Boss4& boss = Spawn<Boss4>(TypeBoss::Boss4);
+    boss.MoveDone();
+    auto* moving = boss.goShotList[0]->GetComponent<engine::ShotSequence>();
+    auto* attack = boss.goShotList[1]->GetComponent<engine::ShotSequence>();
+    struct Press {
+        engine::Key key;
+        engine::ShotSequence* running;
+    };
+    for (const Press& p : {Press{engine::Key::Num2, attack}, Press{engine::Key::Num1, moving},
+                           Press{engine::Key::Num2, attack}}) {
+        engine::Input::FeedKeyDown(p.key);
+        Frames(1);
+        engine::Input::FeedKeyUp(p.key);
+        Frames(1);
+        EXPECT_EQ(boss.shotCtrl, p.running);
+        EXPECT_TRUE(p.running->IsRunning());
+        EXPECT_FALSE((p.running == moving ? attack : moving)->IsRunning());
+    }
+    boss.Move();  // on its way, too
+    Frames(30);
+    engine::Input::FeedKeyDown(engine::Key::Num2);
+    Frames(1);
+    engine::Input::FeedKeyUp(engine::Key::Num2);
+    EXPECT_EQ(boss.shotCtrl, attack);
+}
+
+TEST_F(Bosses, NWayBossesDrawTheAttackCentreAfreshAndKeepTheMovingOne) {
+    for (TypeBoss kind : {TypeBoss::Boss6, TypeBoss::Boss7}) {
+        Boss6& boss = Spawn<Boss6>(kind);
+        ASSERT_GE(boss.lsShotList.size(), 2u);
+        const float moving = boss.lsShotList[0]->CentreAngle();
+        boss.MoveDone();
+        EXPECT_EQ(boss.shotCtrl, boss.lsShotList[0]) << "MoveDone moves at once, firing the moving pattern";
+        EXPECT_TRUE(boss.lsShotList[0]->IsShooting());
+        std::set<float> centres;
+        for (int i = 0; i < 60; ++i) {
+            boss.ShotControl(1);
+            centres.insert(boss.lsShotList[1]->CentreAngle());
+            boss.ShotControl(0);
+            EXPECT_EQ(boss.lsShotList[0]->CentreAngle(), moving);
+        }
+        EXPECT_EQ(centres, (std::set<float>{160, 180, 200}));
+        boss.node().SetActive(false);
+    }
+}
+
+TEST_F(Bosses, ProjectilesHurtTheShipFlyOnAndLeaveFarOutOrAtTheBomb) {
+    Boss7& boss = Spawn<Boss7>(TypeBoss::Boss7);
+    engine::ShotPattern& attack = *boss.lsShotList[1];
+    attack.SetCentreAngle(180);
+    attack.Shoot();
+    const int live = engine::ShotPool::LiveCountAll();
+    ASSERT_GT(live, 0);
+    EventDispatcher::Instance().PostEvent(EventID::BulletEnemy);
+    EXPECT_EQ(engine::ShotPool::LiveCountAll(), 0) << "the bomb clears every boss projectile";
+
+    // A touch hurts the ship and the projectile flies on.
+    engine::Node& ship = scene().CreateRoot("ShipStandIn");
+    ship.SetTag(tags::kPlayer);
+    auto& shipCol = ship.AddComponent<engine::Collider2D>();
+    auto& counter = ship.AddComponent<ShipStandIn>();
+    attack.Shoot();
+    attack.Stop();
+    engine::Node* flying = nullptr;
+    for (engine::ShotPool* pool : engine::ShotPool::Existing())
+        for (const auto& c : pool->node().children())
+            if (c->activeSelf() && !flying) flying = c.get();
+    ASSERT_NE(flying, nullptr);
+    flying->GetComponent<BulletBoss>()->OnTriggerBegin(shipCol);
+    EXPECT_EQ(counter.hits, 1);
+    EXPECT_TRUE(flying->activeSelf());
+    EventDispatcher::Instance().PostEvent(EventID::BulletEnemy);
+
+    engine::ShotPattern& moving = *boss.lsShotList[0];
+    moving.Stop();
+    attack.Stop();
+    attack.Shoot();
+    attack.Stop();
+    const int volley = engine::ShotPool::LiveCountAll();
+    Seconds(6);
+    EXPECT_EQ(engine::ShotPool::LiveCountAll(), 0) << "every shot flew beyond the radius of 10";
+    EXPECT_GT(volley, 0);
+}
+
+TEST_F(Bosses, DisableItemEnemyClearsBossProjectilesInTheBossWave) {
+    Boss5& boss = Spawn<Boss5>(TypeBoss::Boss5);
+    boss.MoveDone();
+    Seconds(0.1f);
+    ASSERT_GT(engine::ShotPool::LiveCountAll(), 0);
+    GamePlay::Instance->DisableItemEnemy();
+    EXPECT_EQ(engine::ShotPool::LiveCountAll(), 0);
+}
+
+}  // namespace
+}  // namespace game::testing
