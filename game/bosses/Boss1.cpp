@@ -4,9 +4,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "game/core/SoundManager.h"
 #include "engine/flow/Tween.h"
 #include "game/core/GameManager.h"
+#include "game/core/SoundManager.h"
 #include "game/enemies/EnemyManager.h"
 #include "game/gameplay/LoadingManager.h"
 

@@ -1,8 +1,8 @@
 #include "game/bosses/Boss6.h"
 
 #include "engine/core/Random.h"
-#include "game/core/SoundManager.h"
 #include "game/bosses/Boss2.h"
+#include "game/core/SoundManager.h"
 
 namespace game {
 
