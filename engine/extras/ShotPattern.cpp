@@ -54,10 +54,9 @@ void ShotPool::OnCreate() {
     if (!shotTemplate) return;
     for (int i = 0; i < capacity; ++i) {
         Node& shot = Node::Instantiate(*shotTemplate, &node());
+        shot.SetActive(
+            false);  // an inactive template makes inactive copies, whose parts wait for their flight
         if (!shot.GetComponent<ShotMover>()) shot.AddComponent<ShotMover>();
-        // Switched on once so that every component is created now rather than at its first shot.
-        shot.SetActive(true);
-        shot.SetActive(false);
     }
 }
 

@@ -2,9 +2,10 @@
 // Bullet patterns: pools of projectiles, patterns that fire volleys of them, and sequenced controllers that
 // run patterns one after the other.
 //
-//   ShotPool     one per projectile template: every projectile is made when the pool is created (and switched
-//                on once, so that its components exist), then reused; a pool never makes another in play.
-//                When all are flying a shot is skipped. Clear() takes every projectile out of play at once.
+//   ShotPool     one per projectile template: every projectile is made when the pool is created, then reused;
+//                a pool never makes another in play (a projectile's components are set up at its first
+//                flight). When all are flying a shot is skipped. Clear() takes every projectile out of play
+//                at once.
 //   ShotPattern  fires `volleys` volleys `volleyDelay` seconds apart (scaled time) from its node's world
 //                position plus `offset`. Angles are degrees counter-clockwise from straight up the screen
 //                (180 is straight down). Kinds:

@@ -5,7 +5,9 @@
 #include "game/core/Extensions.h"
 #include "game/core/GameManager.h"
 #include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/LoadingManager.h"
 #include "game/gameplay/PanelGameOver.h"
+#include "game/levels/LoadMap.h"
 #include "game/player/PlayerController.h"
 
 namespace game {
@@ -69,6 +71,12 @@ void PanelMoreLive::Revive() {
         ship->EnterReleased();
     }
     if (session) session->Continued();
+    // The wave check gives up when the field clears while the ship is dead (a boss wave then ends in the game
+    // over): with the ship back, a new one takes the level on from where it stands.
+    if (const GameManager* gm = GameManager::Instance; gm && gm->loadManager && gm->loadManager->loadMap) {
+        LoadMap& loader = *gm->loadManager->loadMap;
+        if (!loader.AnyWaveObjectActive()) loader.CheckWave();
+    }
 }
 
 void PanelMoreLive::OnPointerClick(const engine::PointerEvent& e) {

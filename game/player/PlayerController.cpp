@@ -9,13 +9,11 @@
 #include "engine/flow/Tween.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "game/core/GameManager.h"
 #include "game/core/Layers.h"
 #include "game/core/SoundManager.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/LoadingManager.h"
-#include "game/levels/LoadMap.h"
 #include "game/player/Bullet5.h"
 #include "game/player/BulletManager.h"
 #include "game/player/Damage.h"
@@ -112,12 +110,6 @@ engine::Sequence PlayerController::Shield() {
     if (collider) collider->SetTrigger(true);
     co_await engine::Wait(1);
     co_await engine::WaitUntil([] { return !LoadingShown(); });
-    // The wave check gives up when the field clears while the ship is dead (a boss wave ends in the game
-    // over); after a continue, or a fresh start, a new one takes the level on from where it stands.
-    if (const GameManager* gm = GameManager::Instance; gm && gm->loadManager && gm->loadManager->loadMap) {
-        LoadMap& loader = *gm->loadManager->loadMap;
-        if (!loader.AnyWaveObjectActive()) loader.CheckWave();
-    }
     co_await engine::Wait(4);
     if (goSafe) goSafe->SetActive(false);
     if (collider) collider->SetTrigger(false);

@@ -94,6 +94,8 @@ Node& MakeShot(Node& templates, const std::string& name, const ShotLook& look) {
     col.isTrigger = true;
     n.AddComponent<engine::ShotMover>();
     n.AddComponent<BulletBoss>();
+    // Inactive, so that the pool's copies make no bodies before they fly.
+    n.SetActive(false);
     return n;
 }
 
