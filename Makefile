@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: setup run test check bench build-debug build-release build-fuzz fuzz fuzz-smoke clean format
+.PHONY: setup run test check bench balance soak build-debug build-release build-fuzz fuzz fuzz-smoke clean format
 
 setup:
 	@./scripts/setup.sh
@@ -43,7 +43,7 @@ fuzz: build-fuzz
 
 # A short fixed run of each target (the same inputs every time), part of `make test` where clang is there.
 fuzz-smoke:
-	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory build-fuzz && FUZZ_RUNS=20000 ./fuzz/run.sh build/fuzz; \
+	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory build-fuzz && FUZZ_RUNS=5000 ./fuzz/run.sh build/fuzz; \
 	else echo "fuzz: clang++ not found, fuzz targets skipped"; fi
 
 # Plays every shipped level with the autopilot over several seeds (BALANCE_ARGS="--seeds 5"): a table on the

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/QuietLog.h"
 #include "game/core/GameConfig.h"
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)game::ReadPathData(j, path, error);
 
     game::GameConfig config;
-    error.clear();
-    (void)game::GameConfig::Read(j, config, error);
+    std::vector<std::string> problems;
+    (void)game::GameConfig::Read(j, config, problems);
     return 0;
 }
