@@ -47,6 +47,18 @@ void Assets::ClearCache() {
     Unreadable().clear();
 }
 
+void Assets::Forget(std::string_view logical) {
+    const std::string suffix = "|" + std::string(logical);
+    auto& cache = Cache();
+    for (auto it = cache.begin(); it != cache.end();) {
+        const std::string& key = it->first;
+        const bool same = key.size() >= suffix.size() &&
+                          key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0;
+        it = same ? cache.erase(it) : std::next(it);
+    }
+    if (auto file = Resolve(logical, ".json")) Unreadable().erase(file->string());
+}
+
 std::optional<fs::path> Assets::Resolve(std::string_view logical, std::string_view ext) {
     if (!SafeLogical(logical)) return std::nullopt;
     for (auto& root : RootList()) {

@@ -66,6 +66,10 @@ class Assets {
         return static_cast<const T*>(value.get());
     }
     static void ClearCache();
+    // Drops what the store remembers of one logical path (its typed records and a reported syntax error), so
+    // the next load reads the file again. The records handed out for it are freed: only for assets whose
+    // users copy what they read instead of keeping the pointer.
+    static void Forget(std::string_view logical);
 
   private:
     static std::map<std::string, std::shared_ptr<void>>& Cache();

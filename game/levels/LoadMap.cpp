@@ -148,13 +148,8 @@ bool LoadMap::LoadDataMap() {
         LeaveLevel(reported > 0 ? std::string() : file + ": " + LevelReaderMessage(why));
         return false;
     }
-    const std::vector<LevelProblem> problems = CheckLevelRules(*loaded, Templates(), LoadablePath);
-    if (!problems.empty()) {
-        // One message: the first problem; the validator lists the others.
-        std::string more;
-        if (problems.size() > 1)
-            more = " (and " + std::to_string(problems.size() - 1) + " more; levelcheck lists them)";
-        LeaveLevel(problems.front().Text(file) + more);
+    if (const std::string broken = RulesMessage(*loaded, file); !broken.empty()) {
+        LeaveLevel(broken);
         return false;
     }
     data = *loaded;
@@ -162,6 +157,41 @@ bool LoadMap::LoadDataMap() {
     countWave = static_cast<int>(data.lsInfo.size());
     idBoss = data.haveBoss ? static_cast<int>(data.typeBoss) : -1;
     LoadWave();
+    return true;
+}
+
+std::string LoadMap::RulesMessage(const MapData& level, const std::string& file) const {
+    const std::vector<LevelProblem> problems = CheckLevelRules(level, Templates(), LoadablePath);
+    if (problems.empty()) return {};
+    // One message: the first problem; the validator lists the others.
+    std::string more;
+    if (problems.size() > 1)
+        more = " (and " + std::to_string(problems.size() - 1) + " more; levelcheck lists them)";
+    return problems.front().Text(file) + more;
+}
+
+bool LoadMap::TakeChangedLevel(int level) {
+    const std::string logical = LevelLogical(level);
+    const auto path = engine::Assets::Resolve(logical, ".json");
+    const std::string keeps = "; the old level stays in use";
+    if (!path) {
+        engine::Log::Error("level " + std::to_string(level) + ": " + logical + ".json is gone" + keeps);
+        return false;
+    }
+    // Read beside the store, so a bad edit leaves the remembered level as it was.
+    const std::string file = engine::Assets::Display(*path);
+    nlohmann::json j;
+    std::string why;
+    MapData fresh;
+    if (!leveljson::ParseFile(*path, j, why) || !ReadMapData(j, fresh, why)) {
+        engine::Log::Error(file + ": " + LevelReaderMessage(why) + keeps);
+        return false;
+    }
+    if (const std::string broken = RulesMessage(fresh, file); !broken.empty()) {
+        engine::Log::Error(broken + keeps);
+        return false;
+    }
+    engine::Assets::Forget(logical);
     return true;
 }
 

@@ -62,6 +62,10 @@ class LoadMap : public engine::Behaviour<LoadMap> {
     // naming the file (and the field) and the game goes back to the level select screen; returns false then.
     bool LoadDataMap();
     void LoadWave();
+    // Development runs: the file of `level` changed on disk. A file that reads and keeps the level rules
+    // replaces the remembered level (the next start of it reads the file again) and true is returned; else
+    // one message names the file and the field, the old level stays in use and false is returned.
+    bool TakeChangedLevel(int level);
     // Endless play: the next level in place, once the last wave has started.
     void NextMap();
     // (Re)starts the wave check; at most one runs.
@@ -126,6 +130,8 @@ class LoadMap : public engine::Behaviour<LoadMap> {
     void PickBackground();
     engine::Node* Template(const std::vector<engine::Node*>& list, const char* listName, TypeEnemy type);
     void LeaveLevel(const std::string& message);
+    // The first break of the level rules as one message, or empty.
+    std::string RulesMessage(const MapData& level, const std::string& file) const;
     engine::Sequence DropBonuses(std::vector<TypeBullet> drops);
 
     engine::SequenceHandle checkTurn_;

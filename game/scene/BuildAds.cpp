@@ -1,6 +1,6 @@
 // The advertising manager with the two test ad networks of this build, the overlay they show their ads on
 // (drawn above everything), and the analytics log beside the preferences; in development runs also the ad
-// diagnostics panel in the settings and the on-screen log overlay.
+// diagnostics panel in the settings, the on-screen log overlay and the reloading of edited level files.
 #include <memory>
 
 #include "engine/core/Random.h"
@@ -14,6 +14,7 @@
 #include "game/ads/TestAds.h"
 #include "game/core/HDebug.h"
 #include "game/gameplay/HomeManager.h"
+#include "game/levels/LevelReloader.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/UiKit.h"
 
@@ -149,6 +150,7 @@ void BuildLogOverlay(GameSceneContext& ctx) {
 void BuildDevTools(GameSceneContext& ctx) {
     BuildTestAds(ctx);
     BuildLogOverlay(ctx);
+    ctx.scene.CreateRoot("LevelReloader").AddComponent<LevelReloader>();
 }
 
 }  // namespace game

@@ -56,7 +56,7 @@ void BuildEnemies(GameSceneContext& ctx);   // enemy director, enemy and pickup 
 void BuildPlayer(GameSceneContext& ctx);    // the ship, its weapons, projectiles and the bomb
 void BuildBosses(GameSceneContext& ctx);    // the seven boss templates and their projectile pools
 void BuildAds(GameSceneContext& ctx);       // the ad manager, the test ad networks and their overlay
-void BuildDevTools(GameSceneContext& ctx);  // development runs: ad diagnostics, the log overlay
+void BuildDevTools(GameSceneContext& ctx);  // development runs: ad diagnostics, the log overlay, level reload
 
 // What the level loader of a freshly built scene "Game" can spawn, read with the given asset roots. Builds
 // and takes down a whole scene with the engine's services: for tools, not for a running game.
