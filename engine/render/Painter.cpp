@@ -98,8 +98,8 @@ bool Painter::Visible(const raster::Quad& q) const {
     float x1 = std::max({q.ox, q.ox + q.ax, q.ox + q.bx, q.ox + q.ax + q.bx});
     float y0 = std::min({q.oy, q.oy + q.ay, q.oy + q.by, q.oy + q.ay + q.by});
     float y1 = std::max({q.oy, q.oy + q.ay, q.oy + q.by, q.oy + q.ay + q.by});
-    return x1 > static_cast<float>(target_->clipX0) && x0 < static_cast<float>(target_->clipX1) &&
-           y1 > static_cast<float>(target_->clipY0) && y0 < static_cast<float>(target_->clipY1);
+    return x1 > static_cast<float>(clipX0_) && x0 < static_cast<float>(clipX1_) &&
+           y1 > static_cast<float>(clipY0_) && y0 < static_cast<float>(clipY1_);
 }
 
 void Painter::AddWorld(const Item& it, int layer, int order) {
@@ -127,7 +127,7 @@ void Painter::AddPicture(const SpriteRef& sprite, const Affine& m, Vec2 sz, Colo
         img = textures_->Get(sprite, Len(a), Len(b));
         if (!img) return;
     }
-    AddWorld({img, q, tint, raster::Blend::Alpha}, layer, order);
+    AddWorld({img, q, tint, raster::Blend::Alpha, SamplingFor(img, q)}, layer, order);
 }
 
 void Painter::AddSprite(const Component& c, const Affine& m) {
@@ -169,7 +169,7 @@ void Painter::AddQuadView(const Component& c, const Affine& m) {
         img = textures_->Get(mat.texture, Len(a) / tx, Len(b) / ty);
         if (!img) return;
     }
-    AddWorld({img, q, mat.color, raster::Blend::Alpha}, qv.sortingLayer, qv.order);
+    AddWorld({img, q, mat.color, raster::Blend::Alpha, SamplingFor(img, q)}, qv.sortingLayer, qv.order);
 }
 
 void Painter::AddParticles(const Component& c, const Affine& m) {
@@ -204,7 +204,8 @@ void Painter::AddParticles(const Component& c, const Affine& m) {
             ++stats_->culled;
             continue;
         }
-        AddWorld({img, q, Color::Lerp(ps.colorStart, ps.colorEnd, t), blend}, ps.sortingLayer, ps.order);
+        AddWorld({img, q, Color::Lerp(ps.colorStart, ps.colorEnd, t), blend, SamplingFor(img, q)},
+                 ps.sortingLayer, ps.order);
     }
 }
 
@@ -265,9 +266,8 @@ void Painter::Walk(const Node& n, const Affine& parent, int canvasState) {
     for (const auto& ch : n.children()) Walk(*ch, m, canvasState);
 }
 
-void Painter::Draw(raster::Target& target, const View& view, Textures& textures, TextCache& texts,
-                   RenderStats& stats) {
-    target_ = &target;
+void Painter::Build(int w, int h, const View& view, Textures& textures, TextCache& texts, RenderStats& stats,
+                    DrawList& out) {
     view_ = &view;
     textures_ = &textures;
     texts_ = &texts;
@@ -279,31 +279,25 @@ void Painter::Draw(raster::Target& target, const View& view, Textures& textures,
     canvases_.clear();
     seq_ = 0;
 
-    const Viewport& vp = view.viewport;
-    int vx0 = static_cast<int>(vp.x), vy0 = static_cast<int>(vp.y);
-    int vx1 = static_cast<int>(vp.x + vp.w), vy1 = static_cast<int>(vp.y + vp.h);
-    if (vx0 > 0 || vy0 > 0 || vx1 < target.w || vy1 < target.h) raster::Fill(target, 0xFF000000u);
-    raster::FillRect(target, vx0, vy0, vx1, vy1, raster::PackOpaque(view.background));
-    target.clipX0 = std::max(vx0, 0);
-    target.clipY0 = std::max(vy0, 0);
-    target.clipX1 = std::min(vx1, target.w);
-    target.clipY1 = std::min(vy1, target.h);
+    out.width = w;
+    out.height = h;
+    out.viewport = view.viewport;
+    out.background = view.background;
+    out.items.clear();
+    clipX0_ = out.clipX0();
+    clipY0_ = out.clipY0();
+    clipX1_ = out.clipX1();
+    clipY1_ = out.clipY1();
 
     if (Scene* scene = Scene::Current())
         for (const auto& root : scene->roots()) Walk(*root, view.toPixels, kNoCanvas);
 
     std::sort(keys_.begin(), keys_.end());
-    for (const auto& [key, index] : keys_) {
-        const Item& it = world_[index];
-        raster::DrawQuad(target, it.img, it.quad, it.tint, it.blend);
-    }
+    for (const auto& [key, index] : keys_) out.items.push_back(world_[index]);
     std::stable_sort(canvases_.begin(), canvases_.end(),
                      [](const CanvasRun& x, const CanvasRun& y) { return x.sortingOrder < y.sortingOrder; });
     for (const CanvasRun& run : canvases_)
-        for (uint32_t i = run.begin; i < run.end; ++i) {
-            const Item& it = ui_[i];
-            raster::DrawQuad(target, it.img, it.quad, it.tint, it.blend);
-        }
+        out.items.insert(out.items.end(), ui_.begin() + run.begin, ui_.begin() + run.end);
     stats.world = static_cast<int>(world_.size());
     stats.ui = static_cast<int>(ui_.size());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // One frame of drawing: walks the scene once, top-down, carrying each node's transform to target pixels,
-// gathers what is visible as quads, sorts the world and draws world then canvases. The lists are kept between
-// frames so a frame allocates nothing once they have grown to the scene's size.
+// gathers what is visible as quads, sorts the world and fills the draw list with the world then the
+// canvases; a backend draws the list. The lists are kept between frames so a frame allocates nothing once
+// they have grown to the scene's size.
 #include <cstdint>
 #include <typeinfo>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Raster.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/Textures.h"
@@ -45,17 +47,13 @@ struct View {
 
 class Painter {
   public:
-    void Draw(raster::Target& target, const View& view, Textures& textures, TextCache& texts,
-              RenderStats& stats);
+    // The scene as `view` shows it on a target of w x h pixels, into `out`.
+    void Build(int w, int h, const View& view, Textures& textures, TextCache& texts, RenderStats& stats,
+               DrawList& out);
 
   private:
     enum class Kind : uint8_t { Other, Sprite, Parts, Quad, Particles, Canvas, Image, Text, Button, Rect };
-    struct Item {
-        const raster::Image* img;  // nullptr: solid
-        raster::Quad quad;
-        Color tint;
-        raster::Blend blend;
-    };
+    using Item = DrawItem;
     struct CanvasRun {
         int sortingOrder;
         uint32_t begin, end;
@@ -89,7 +87,7 @@ class Painter {
     uint32_t seq_ = 0;
 
     // Per frame
-    raster::Target* target_ = nullptr;
+    int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
     const View* view_ = nullptr;
     Textures* textures_ = nullptr;
     TextCache* texts_ = nullptr;

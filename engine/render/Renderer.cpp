@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileWrite.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/TextCache.h"
@@ -36,6 +37,7 @@ struct State {
     render::Textures textures;
     render::TextCache texts;
     render::Painter painter;
+    render::DrawList list;
     RenderStats stats;
     int offW = 540, offH = 960;
     SurfacePtr offscreen;
@@ -81,7 +83,8 @@ bool Draw(SDL_Surface& surface) {
     t.stride = surface.pitch / 4;
     render::View view = render::View::For(Camera::Main(), surface.w, surface.h);
     RenderStats stats;
-    st.painter.Draw(t, view, st.textures, st.texts, stats);
+    st.painter.Build(surface.w, surface.h, view, st.textures, st.texts, stats, st.list);
+    render::DrawSoftware(st.list, t);
     if (locked) SDL_UnlockSurface(&surface);
     stats.width = surface.w;
     stats.height = surface.h;

@@ -86,7 +86,7 @@ void Painter::AddUiImage(const UiParts& parts, const Affine& m) {
         img = textures_->Get(sprite, Len(m.Linear(w, 0)), Len(b));
         if (!img) return;
     }
-    ui_.push_back({img, q, color, raster::Blend::Alpha});
+    ui_.push_back({img, q, color, raster::Blend::Alpha, SamplingFor(img, q)});
 }
 
 void Painter::AddUiText(const UiParts& parts, const Affine& m) {
@@ -148,7 +148,7 @@ void Painter::AddUiText(const UiParts& parts, const Affine& m) {
         q.ay = q.bx = 0;
     }
     if (!Visible(q)) return;
-    ui_.push_back({img, q, Color{1, 1, 1, text.color.a}, raster::Blend::Alpha});
+    ui_.push_back({img, q, Color{1, 1, 1, text.color.a}, raster::Blend::Alpha, SamplingFor(img, q)});
 }
 
 }  // namespace engine::render
