@@ -57,38 +57,18 @@ std::string_view Name(TypeBullet v) {
 }
 
 std::string_view Name(TypeItem v) {
-    switch (v) {
-        case TypeItem::Trung:
-            return "Trung";
-        case TypeItem::DuiGa:
-            return "DuiGa";
-        case TypeItem::BonusBullet:
-            return "BonusBullet";
-        case TypeItem::Shit:
-            return "Shit";
-        case TypeItem::Gold:
-            return "Gold";
-        case TypeItem::Silver:
-            return "Silver";
-        case TypeItem::ThitGa1:
-            return "ThitGa1";
-        case TypeItem::ThitGa2:
-            return "ThitGa2";
-        case TypeItem::BulletSpace:
-            return "BulletSpace";
-        case TypeItem::BulletEnemy9:
-            return "BulletEnemy9";
-        case TypeItem::Hamberger:
-            return "Hamberger";
-    }
-    return "?";
+    const kinds::PickupKind* k = kinds::Find(v);
+    return k ? k->name : "?";
+}
+
+std::string_view Name(TypeEnemy v) {
+    const kinds::EnemyKind* k = kinds::Find(v);
+    return k ? k->name : "?";
 }
 
 std::string_view Name(TypeBoss v) {
-    static constexpr std::string_view kNames[] = {"Boss1", "Boss2", "Boss3", "Boss4",
-                                                  "Boss5", "Boss6", "Boss7"};
-    const auto i = static_cast<std::size_t>(v);
-    return i < std::size(kNames) ? kNames[i] : "?";
+    const kinds::BossKind* k = kinds::Find(v);
+    return k ? k->name : "?";
 }
 
 std::string_view Name(TypeBonus v) {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "game/core/Kinds.h"
+
 namespace game {
 
 enum class Scene : int32_t { HOME = 0, SELECTLEVEL = 1, GAMEPLAY = 2, SHOP = 3 };
@@ -23,58 +25,7 @@ enum class TypeBullet : int32_t {
     None = 8,     // no weapon change (rocket bonus)
 };
 
-// Declared in this order on purpose; the values differ from the order.
-enum class TypeItem : int32_t {
-    Trung = 0,  // egg
-    DuiGa = 1,  // chicken leg
-    BonusBullet = 3,
-    Shit = 2,
-    Gold = 4,
-    Silver = 5,
-    ThitGa1 = 6,
-    ThitGa2 = 7,
-    BulletSpace = 8,
-    BulletEnemy9 = 9,
-    Hamberger = 10,
-};
-
-// Enemy kinds index the level loader's template lists.
-enum class TypeEnemy : int32_t {
-    Enemy1 = 0,
-    Enemy2 = 1,
-    Enemy3 = 2,
-    Enemy4 = 3,
-    Enemy5 = 4,
-    Enemy6 = 5,
-    Enemy7 = 6,
-    Enemy8 = 7,
-    Enemy9 = 8,
-    Enemy10 = 9,
-    Enemy11 = 10,
-    ThienThach1 = 11,  // the three meteor kinds
-    ThienThach2 = 12,
-    ThienThach3 = 13,
-    Enemy12 = 14,  // fires homing missiles
-    Enemy13 = 15,
-    Enemy14 = 16,
-    Enemy15 = 17,
-    Enemy16 = 18,
-    Enemy17 = 19,
-    Enemy18 = 20,
-    ThanhChan = 21,   // the barrier: takes hits, drops nothing
-    EnemySpace = 22,  // the space ship, spawned from a wave's SpaceShips list only
-};
-
-// A level without a boss stores -1 where a boss index is kept.
-enum class TypeBoss : int32_t {
-    Boss1 = 0,
-    Boss2 = 1,
-    Boss3 = 2,
-    Boss4 = 3,
-    Boss5 = 4,
-    Boss6 = 5,
-    Boss7 = 6,
-};
+// TypeEnemy, TypeItem and TypeBoss are made from the kind tables in Kinds.h.
 
 // The bonus names are preference keys.
 enum class TypeBonus : int32_t {
@@ -106,6 +57,7 @@ std::string_view Name(Scene v);
 std::string_view Name(StateGame v);
 std::string_view Name(TypeBullet v);
 std::string_view Name(TypeItem v);
+std::string_view Name(TypeEnemy v);
 std::string_view Name(TypeBonus v);
 std::string_view Name(TypeBoss v);
 std::string_view Name(EventID v);

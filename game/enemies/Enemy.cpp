@@ -121,7 +121,8 @@ void Enemy::Attack() {
     if (Health <= 0) return;
     EnemyManager* director = EnemyManager::Instance;
     if (!director) return;
-    if (typeEnemy == TypeEnemy::Enemy12) {
+    if (const kinds::EnemyKind* kind = kinds::Find(typeEnemy);
+        kind && kind->attack == kinds::EnemyAttack::Missile) {
         director->InstanceBullet12(node().position());
         return;
     }
@@ -181,7 +182,8 @@ void Enemy::OnHit(float prDame) {
     if (EffectPool::Instance) EffectPool::Instance->SpawnEnemyDieEffect(pos);
     StartSequence(Disable());
     if (!director) return;
-    const bool coins = static_cast<int>(typeEnemy) <= static_cast<int>(TypeEnemy::Enemy3);
+    const kinds::EnemyKind* kind = kinds::Find(typeEnemy);
+    const bool coins = kind && kind->drops == kinds::EnemyDrops::Coins;
     Item* drop = coins ? director->InstanceItem({TypeItem::Gold, TypeItem::Silver, TypeItem::DuiGa})
                        : director->InstanceItem({TypeItem::DuiGa, TypeItem::ThitGa1, TypeItem::ThitGa2});
     if (drop) drop->Init(pos, TypeBullet::Bullet1);

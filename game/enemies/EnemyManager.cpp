@@ -1,5 +1,6 @@
 #include "game/enemies/EnemyManager.h"
 
+#include <cstddef>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -87,32 +88,31 @@ bool EnemyManager::checkRandomItem() const {
     return LoadMap::idMap < 4 && loadMap && loadMap->isWaveBoss();
 }
 
-Item* EnemyManager::TemplateFor(TypeItem type) const {
+namespace {
+Item** SlotOf(Item*& field) {
+    return &field;
+}
+Item** SlotOf(std::nullptr_t) {
+    return nullptr;
+}
+}  // namespace
+
+// The fields come from the pickup table (game/core/Kinds.h).
+Item** EnemyManager::TemplateSlot(TypeItem type) {
     switch (type) {
-        case TypeItem::Trung:
-            return goTrung;
-        case TypeItem::DuiGa:
-            return goDuiGa;
-        case TypeItem::Shit:
-            return goShit;
-        case TypeItem::BonusBullet:
-            return goBonus;
-        case TypeItem::Gold:
-            return goGold;
-        case TypeItem::Silver:
-            return goSilver;
-        case TypeItem::ThitGa1:
-            return goThitGa1;
-        case TypeItem::ThitGa2:
-            return goThitGa2;
-        case TypeItem::BulletSpace:
-            return nullptr;
-        case TypeItem::BulletEnemy9:
-            return goBulletEnemy9;
-        case TypeItem::Hamberger:
-            return goHamberger;
+#define STARFLOCK_TEMPLATE_SLOT(name, value, role, field, ...) \
+    case TypeItem::name:                                       \
+        return SlotOf(field);
+        STARFLOCK_PICKUP_KINDS(STARFLOCK_TEMPLATE_SLOT)
+#undef STARFLOCK_TEMPLATE_SLOT
     }
     return nullptr;
+}
+
+Item* EnemyManager::TemplateFor(TypeItem type) const {
+    // Only reads the field the non-const lookup finds.
+    Item** slot = const_cast<EnemyManager*>(this)->TemplateSlot(type);
+    return slot ? *slot : nullptr;
 }
 
 void EnemyManager::ReportOnce(int key, const char* what) {

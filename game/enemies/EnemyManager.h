@@ -76,6 +76,8 @@ class EnemyManager : public engine::Behaviour<EnemyManager> {
 
     // The template of a pickup kind (nullptr for BulletSpace, which has none).
     Item* TemplateFor(TypeItem type) const;
+    // The field that holds it, for the builder (nullptr for BulletSpace).
+    Item** TemplateSlot(TypeItem type);
     // For the state dump and tests.
     int CountActiveEnemies() const;
     int CountActiveItems() const;

@@ -7,7 +7,6 @@
 #include <set>
 
 #include "game/levels/LevelJson.h"
-#include "game/levels/LevelMessages.h"
 
 namespace game {
 
@@ -170,10 +169,11 @@ LevelTemplates LevelTemplates::Of(const std::vector<engine::Node*>& arrEnemy,
         for (std::size_t i = 0; i < list.size(); ++i) out[i] = list[i] != nullptr;
         return out;
     };
-    // Space ships come from the enemy list but only through a wave's SpaceShips.
+    // Space ships (their row in the enemy table says so) come from the enemy list but only through a wave's
+    // SpaceShips.
     std::vector<bool> ships(arrEnemy.size()), enemies = present(arrEnemy);
     for (std::size_t i = 0; i < arrEnemy.size(); ++i) {
-        ships[i] = arrEnemy[i] && arrEnemy[i]->GetComponent<SpaceShipReceiver>() != nullptr;
+        ships[i] = enemies[i] && kinds::Is(static_cast<TypeEnemy>(i), kinds::EnemyRole::SpaceShip);
         if (ships[i]) enemies[i] = false;
     }
     return {enemies, present(arrThienThach), present(arrBoss), ships};

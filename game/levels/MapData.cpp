@@ -11,8 +11,9 @@ using namespace leveljson;
 
 namespace {
 
-constexpr int32_t kLastEnemyKind = static_cast<int32_t>(TypeEnemy::EnemySpace);
-constexpr int32_t kLastBossKind = static_cast<int32_t>(TypeBoss::Boss7);
+// The highest numbers the kind tables give: a level may name any kind up to them.
+constexpr int32_t kLastEnemyKind = kinds::kLastEnemy;
+constexpr int32_t kLastBossKind = kinds::kLastBoss;
 
 bool ReadEnemyKind(const json& value, std::string_view path, TypeEnemy& out, std::string& error) {
     int32_t v = 0;

@@ -37,13 +37,11 @@ void SetPicture(engine::Node& n, const std::vector<engine::SpriteRef>& table, si
 }  // namespace
 
 bool Item::IsHarmful(TypeItem t) {
-    return t == TypeItem::Trung || t == TypeItem::Shit || t == TypeItem::BulletSpace ||
-           t == TypeItem::BulletEnemy9;
+    return kinds::Is(t, kinds::PickupRole::Harmful);
 }
 
 bool Item::IsScatter(TypeItem t) {
-    return t == TypeItem::DuiGa || t == TypeItem::Gold || t == TypeItem::Silver || t == TypeItem::ThitGa1 ||
-           t == TypeItem::ThitGa2;
+    return kinds::Is(t, kinds::PickupRole::Scatter);
 }
 
 bool Item::checkTypes(std::span<const TypeItem> types) const {

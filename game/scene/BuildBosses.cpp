@@ -102,8 +102,9 @@ Node& MakeShot(Node& templates, const std::string& name, const ShotLook& look) {
 std::map<std::string, engine::ShotPool*> BuildShotPools(GameSceneContext& ctx, const BossFile& file) {
     std::map<std::string, engine::ShotPool*> pools;
     Node& root = ctx.world->CreateChild("BossShots");
-    for (int k = 2; k <= 7; ++k) {
-        const std::string name = "Boss" + std::to_string(k);
+    for (const kinds::BossKind& kind : kinds::kBosses) {
+        if (kind.fight == kinds::BossFight::Shower) continue;  // fires nothing
+        const std::string name(kind.name);
         ShotLook look;
         std::string err;
         engine::JsonFields f(file.Section("shots", name), "shots." + name, err);
@@ -205,24 +206,16 @@ struct BossLook {
     float bar = 1.55f;
 };
 
+// The class of each boss kind has the kind's name.
 BossCore& AddBossKind(Node& root, TypeBoss kind) {
     switch (kind) {
-        case TypeBoss::Boss1:
-            return root.AddComponent<Boss1>();
-        case TypeBoss::Boss2:
-            return root.AddComponent<Boss2>();
-        case TypeBoss::Boss3:
-            return root.AddComponent<Boss3>();
-        case TypeBoss::Boss4:
-            return root.AddComponent<Boss4>();
-        case TypeBoss::Boss5:
-            return root.AddComponent<Boss5>();
-        case TypeBoss::Boss6:
-            return root.AddComponent<Boss6>();
-        case TypeBoss::Boss7:
-            break;
+#define STARFLOCK_BOSS_CLASS(name, ...) \
+    case TypeBoss::name:                \
+        return root.AddComponent<name>();
+        STARFLOCK_BOSS_KINDS(STARFLOCK_BOSS_CLASS)
+#undef STARFLOCK_BOSS_CLASS
     }
-    return root.AddComponent<Boss7>();
+    return root.AddComponent<Boss1>();  // a value no row has: a level reader lets none through
 }
 
 // The bar: a frame and a fill that shrinks towards its left end (the fill hangs off the scaled node).
@@ -274,7 +267,7 @@ void MakeDeathEffect(Node& root, BossCore& boss) {
 
 Node& MakeBoss(GameSceneContext& ctx, const BossFile& file, const PatternReader& reader, TypeBoss kind) {
     const int number = static_cast<int>(kind) + 1;
-    const std::string name = "Boss" + std::to_string(number);
+    const std::string name(Name(kind));
     const nlohmann::json& j = file.Section("bosses", name);
     BossLook look;
     look.picture = "sprites/game/boss" + std::to_string(number);
@@ -327,11 +320,12 @@ Node& MakeBoss(GameSceneContext& ctx, const BossFile& file, const PatternReader&
     MakeBar(root, boss, look);
     MakeDeathEffect(root, boss);
 
-    if (kind == TypeBoss::Boss1) return root;
+    const kinds::BossFight fight = kinds::Find(kind)->fight;
+    if (fight == kinds::BossFight::Shower) return root;
     Node& shots = root.CreateChild("Shots");
     shots.SetLocalPosition({0, -look.hitBox.y * 0.4f, 0});
     const auto list = j.is_object() ? j.find("patterns") : j.end();
-    const bool nway = kind == TypeBoss::Boss6 || kind == TypeBoss::Boss7;
+    const bool nway = fight == kinds::BossFight::NWay;
     const std::string path = "bosses." + name + ".patterns";
     if (list == j.end() || !list->is_array() || list->size() < 2) {
         file.Report(path + ": expected a list of two patterns (moving, attack)", "the boss does not fire");
@@ -361,9 +355,9 @@ void BuildBosses(GameSceneContext& ctx) {
     if (!ctx.loadMap) return;
     const PatternReader reader{file, pools, ctx.ship};
     LoadMap& loader = *ctx.loadMap;
-    loader.arrBoss.assign(static_cast<std::size_t>(TypeBoss::Boss7) + 1, nullptr);
-    for (int k = 0; k <= static_cast<int>(TypeBoss::Boss7); ++k)
-        loader.arrBoss[static_cast<std::size_t>(k)] = &MakeBoss(ctx, file, reader, static_cast<TypeBoss>(k));
+    loader.arrBoss.assign(static_cast<std::size_t>(kinds::kLastBoss) + 1, nullptr);
+    for (const kinds::BossKind& kind : kinds::kBosses)
+        loader.arrBoss[static_cast<std::size_t>(kind.type)] = &MakeBoss(ctx, file, reader, kind.type);
 }
 
 }  // namespace game

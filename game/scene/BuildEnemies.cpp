@@ -91,8 +91,8 @@ class DesignerFile {
 };
 
 std::optional<TypeItem> TypeItemFromName(std::string_view name) {
-    for (int v = 0; v <= static_cast<int>(TypeItem::Hamberger); ++v)
-        if (Name(static_cast<TypeItem>(v)) == name) return static_cast<TypeItem>(v);
+    for (const kinds::PickupKind& k : kinds::kPickups)
+        if (k.name == name) return k.type;
     return std::nullopt;
 }
 
@@ -176,17 +176,19 @@ struct KindLook {
     bool eff = false;
 };
 
-void ReadKinds(std::array<KindLook, 18>& looks) {
-    for (int n = 1; n <= 18; ++n) {
-        KindLook& k = looks[static_cast<size_t>(n - 1)];
-        k.frameA = "sprites/game/enemy" + std::to_string(n) + "_a";
-        k.frameB = "sprites/game/enemy" + std::to_string(n) + "_b";
+// The looks of the bird kinds, by their number (bird n at n - 1).
+std::vector<KindLook> ReadKinds() {
+    std::vector<KindLook> looks(EnemyKinds().size());
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        looks[i].frameA = "sprites/game/enemy" + n + "_a";
+        looks[i].frameB = "sprites/game/enemy" + n + "_b";
     }
     DesignerFile file("templates/enemies");
     engine::JsonFields kinds = file.Fields("kinds");
-    for (int n = 1; n <= 18; ++n) {
-        KindLook& k = looks[static_cast<size_t>(n - 1)];
-        const std::string name = "Enemy" + std::to_string(n);
+    for (TypeEnemy type : EnemyKinds()) {
+        KindLook& k = looks[static_cast<size_t>(*EnemyKindNumber(type) - 1)];
+        const std::string name(Name(type));
         engine::JsonFields f = kinds.Child(name.c_str());
         std::vector<std::string> frames;
         if (f.Get("frames", frames) && !frames.empty()) {
@@ -205,12 +207,13 @@ void ReadKinds(std::array<KindLook, 18>& looks) {
         f.Get("flap", k.flap, 0.01f, 10.0f);
         f.Get("eff", k.eff);
     }
+    return looks;
 }
 
 // The component on the parent with a hand-moved body; the first child is the body: picture, flap and the
 // collider tagged "Enemy" on the enemy layer.
-Node& MakeEnemy(Node& templates, TypeEnemy type, int number, const KindLook& look, const ParticleLook& jet) {
-    Node& root = templates.CreateChild("Enemy" + std::to_string(number));
+Node& MakeEnemy(Node& templates, TypeEnemy type, const KindLook& look, const ParticleLook& jet) {
+    Node& root = templates.CreateChild(std::string(Name(type)));
     root.SetLayer(layers::kEnemy);
     Enemy& enemy = *AddEnemyKind(root, type);
     enemy.typeEnemy = type;
@@ -298,13 +301,26 @@ ParticleLook Spray(const char* sprite, int count, engine::Color color, float spe
     return p;
 }
 
+// The enemy table's rows of one role.
+template <class Fn>
+void ForEachOfRole(kinds::EnemyRole role, Fn fn) {
+    for (const kinds::EnemyKind& k : kinds::kEnemies)
+        if (k.role == role) fn(k);
+}
+
 void BuildMeteorTemplates(GameSceneContext& ctx) {
     LoadMap& loader = *ctx.loadMap;
-    loader.arrThienThach.assign(static_cast<size_t>(TypeEnemy::ThienThach3) + 1, nullptr);
+    // Indexed by the TypeEnemy value, as the enemy list is; only the meteor values hold a template.
+    int32_t last = 0;
+    ForEachOfRole(kinds::EnemyRole::Meteor,
+                  [&](const kinds::EnemyKind& k) { last = std::max(last, static_cast<int32_t>(k.type)); });
+    loader.arrThienThach.assign(static_cast<size_t>(last) + 1, nullptr);
+    // A bigger meteor for each further kind.
     constexpr float kRadius[] = {0.38f, 0.46f, 0.55f};
-    for (int k = 0; k < 3; ++k) {
-        const auto type = static_cast<TypeEnemy>(static_cast<int>(TypeEnemy::ThienThach1) + k);
-        Node& root = ctx.templates->CreateChild("ThienThach" + std::to_string(k + 1));
+    ForEachOfRole(kinds::EnemyRole::Meteor, [&](const kinds::EnemyKind& kind) {
+        const TypeEnemy type = kind.type;
+        const int k = kind.number - 1;
+        Node& root = ctx.templates->CreateChild(std::string(kind.name));
         root.SetLayer(layers::kEnemy);
         ThienThach& meteor = root.AddComponent<ThienThach>();
         auto& body = root.AddComponent<engine::Body2D>();
@@ -313,20 +329,20 @@ void BuildMeteorTemplates(GameSceneContext& ctx) {
         Node& shape = HitBody(root, "sprites/game/meteor" + std::to_string(k + 1), kEnemyOrder);
         auto& col = shape.AddComponent<engine::Collider2D>();
         col.shape = engine::ShapeType::Circle;
-        col.radius = kRadius[k];
+        col.radius = kRadius[std::min<size_t>(static_cast<size_t>(k), std::size(kRadius) - 1)];
         meteor.goBody = &shape;
         meteor.effExplode = &BreakEffect(
             root, "Explode", "sprites/game/meteor_explosion", 1.6f + 0.4f * k,
             Spray("sprites/game/meteor_chip", 12 + 4 * k, {0.85f, 0.6f, 0.4f, 1}, 3.2f, 0.7f, 0.16f));
         loader.arrThienThach[static_cast<size_t>(type)] = &root;
-    }
+    });
 }
 
-Node& BuildBarrierTemplate(Node& templates, const SpecialLooks& looks) {
-    Node& root = templates.CreateChild("ThanhChan");
+Node& BuildBarrierTemplate(Node& templates, const kinds::EnemyKind& kind, const SpecialLooks& looks) {
+    Node& root = templates.CreateChild(std::string(kind.name));
     root.SetLayer(layers::kEnemy);
     ThanhChan& barrier = root.AddComponent<ThanhChan>();
-    barrier.typeEnemy = TypeEnemy::ThanhChan;
+    barrier.typeEnemy = kind.type;
     barrier.typeItem = looks.barrierShot;
     barrier.sprites = {LoadSprite("sprites/game/barrier"), LoadSprite("sprites/game/barrier_damaged")};
     auto& body = root.AddComponent<engine::Body2D>();
@@ -350,24 +366,25 @@ Node& BuildBarrierTemplate(Node& templates, const SpecialLooks& looks) {
     return root;
 }
 
-Node& BuildSpaceShipTemplate(Node& templates) {
+Node& BuildSpaceShipTemplate(Node& templates, const kinds::EnemyKind& kind) {
     // The aimed shot: a hand-moved harmful item that the ship tweens along its line.
-    Node& shot = templates.CreateChild("BulletSpace");
+    const kinds::PickupKind& shotKind = *kinds::Find(TypeItem::BulletSpace);
+    Node& shot = templates.CreateChild(std::string(shotKind.name));
     shot.SetLayer(layers::kItem);
-    shot.AddComponent<engine::SpriteView>(LoadSprite("sprites/game/space_shot"), 0, kItemOrder);
+    shot.AddComponent<engine::SpriteView>(LoadSprite(std::string(shotKind.sprite)), 0, kItemOrder);
     auto& shotBody = shot.AddComponent<engine::Body2D>();
     shotBody.type = engine::BodyType::Dynamic;
     shotBody.driven = true;
     auto& shotCol = shot.AddComponent<engine::Collider2D>();
     shotCol.shape = engine::ShapeType::Box;
-    shotCol.size = {0.12f, 0.3f};
+    shotCol.size = {shotKind.width, shotKind.height};
     shotCol.isTrigger = true;
-    shot.AddComponent<Item>().typeItem = TypeItem::BulletSpace;
+    shot.AddComponent<Item>().typeItem = shotKind.type;
 
-    Node& root = templates.CreateChild("EnemySpace");
+    Node& root = templates.CreateChild(std::string(kind.name));
     root.SetLayer(layers::kEnemy);
     EnemySpace& ship = root.AddComponent<EnemySpace>();
-    ship.typeEnemy = TypeEnemy::EnemySpace;
+    ship.typeEnemy = kind.type;
     ship.goBullet = &shot;
     ship.spriteWreck = LoadSprite("sprites/game/enemy_space_wreck");
     Node& shape = HitBody(root, "sprites/game/enemy_space", kEnemyOrder);
@@ -424,32 +441,37 @@ void BuildSpecialTemplates(GameSceneContext& ctx, EnemyManager& director, const 
     ReadSpecials(looks);
     BuildMeteorTemplates(ctx);
     LoadMap& loader = *ctx.loadMap;
-    loader.arrEnemy.resize(static_cast<size_t>(TypeEnemy::EnemySpace) + 1, nullptr);
-    loader.arrEnemy[static_cast<size_t>(TypeEnemy::ThanhChan)] = &BuildBarrierTemplate(*ctx.templates, looks);
-    Node& ship = BuildSpaceShipTemplate(*ctx.templates);
-    loader.arrEnemy[static_cast<size_t>(TypeEnemy::EnemySpace)] = &ship;
+    ForEachOfRole(kinds::EnemyRole::Barrier, [&](const kinds::EnemyKind& k) {
+        loader.arrEnemy[static_cast<size_t>(k.type)] = &BuildBarrierTemplate(*ctx.templates, k, looks);
+    });
+    Node* ship = nullptr;
+    ForEachOfRole(kinds::EnemyRole::SpaceShip, [&](const kinds::EnemyKind& k) {
+        ship = &BuildSpaceShipTemplate(*ctx.templates, k);
+        loader.arrEnemy[static_cast<size_t>(k.type)] = ship;
+    });
+    if (!ship) return;
     // The pilot is a bird of the first kind in a flight suit.
     KindLook pilotLook;
     pilotLook.frameA = "sprites/game/pilot_a";
     pilotLook.frameB = "sprites/game/pilot_b";
     pilotLook.collider = {0.44f, 0.42f};
     pilotLook.flap = 0.2f;
-    Node& pilot = MakeEnemy(*ctx.templates, TypeEnemy::Enemy1, 1, pilotLook, jet);
+    Node& pilot = MakeEnemy(*ctx.templates, TypeEnemy::Enemy1, pilotLook, jet);
     pilot.SetName("Pilot");
-    ship.GetComponent<EnemySpace>()->goPilot = &pilot;
+    ship->GetComponent<EnemySpace>()->goPilot = &pilot;
     director.bullet12 = &BuildMissileTemplate(*ctx.templates, looks, jet);
 }
 
 void BuildEnemyTemplates(GameSceneContext& ctx, const ParticleLook& jet) {
-    std::array<KindLook, 18> looks;
-    ReadKinds(looks);
+    const std::vector<KindLook> looks = ReadKinds();
     LoadMap& loader = *ctx.loadMap;
-    // Indexed by the TypeEnemy value: the three meteor values stay empty (meteors have their own list).
-    loader.arrEnemy.assign(static_cast<size_t>(TypeEnemy::Enemy18) + 1, nullptr);
+    // Indexed by the TypeEnemy value: the meteor values stay empty (meteors have their own list); the barrier
+    // and the space ship come with the special templates.
+    loader.arrEnemy.assign(static_cast<size_t>(kinds::kLastEnemy) + 1, nullptr);
     for (TypeEnemy type : EnemyKinds()) {
         const int number = *EnemyKindNumber(type);
         loader.arrEnemy[static_cast<size_t>(type)] =
-            &MakeEnemy(*ctx.templates, type, number, looks[static_cast<size_t>(number - 1)], jet);
+            &MakeEnemy(*ctx.templates, type, looks[static_cast<size_t>(number - 1)], jet);
     }
 }
 
@@ -466,48 +488,30 @@ struct PickupLook {
 };
 
 struct PickupSlot {
-    const char* key;
+    std::string key;  // the director's field, also the key of the designer values
     PickupLook look;
-    Item* EnemyManager::*field;
+    Item** field;
 };
 
-std::vector<PickupSlot> DefaultPickups() {
-    auto look = [](const char* name, TypeItem t, const char* sprite, Vec2 size, bool trigger) {
+// The built-in pickups from the pickup table, in the order of their values.
+std::vector<PickupSlot> DefaultPickups(EnemyManager& director) {
+    std::vector<PickupSlot> slots;
+    for (int32_t v = 0; v <= kinds::kLastPickup; ++v) {
+        const kinds::PickupKind* k = kinds::Find(static_cast<TypeItem>(v));
+        if (!k || k->field.empty()) continue;
         PickupLook l;
-        l.name = name;
-        l.typeItem = t;
-        l.sprite = sprite;
-        l.size = size;
-        l.trigger = trigger;
-        return l;
-    };
-    PickupLook bonus =
-        look("BonusBullet", TypeItem::BonusBullet, "sprites/game/wp_bullet1", {0.4f, 0.4f}, true);
-    bonus.circle = true;
-    bonus.glow = "sprites/game/glow_bullet1";
-    return {
-        {"goTrung", look("Trung", TypeItem::Trung, "sprites/game/egg", {0.2f, 0.26f}, true),
-         &EnemyManager::goTrung},
-        {"goDuiGa", look("DuiGa", TypeItem::DuiGa, "sprites/game/chicken_leg", {0.3f, 0.3f}, false),
-         &EnemyManager::goDuiGa},
-        {"goShit", look("Shit", TypeItem::Shit, "sprites/game/dropping", {0.22f, 0.22f}, true),
-         &EnemyManager::goShit},
-        {"goBonus", bonus, &EnemyManager::goBonus},
-        {"goGold", look("Gold", TypeItem::Gold, "sprites/game/coin_gold", {0.3f, 0.3f}, false),
-         &EnemyManager::goGold},
-        {"goSilver", look("Silver", TypeItem::Silver, "sprites/game/coin_silver", {0.28f, 0.28f}, false),
-         &EnemyManager::goSilver},
-        {"goThitGa1", look("ThitGa1", TypeItem::ThitGa1, "sprites/game/meat1", {0.34f, 0.28f}, false),
-         &EnemyManager::goThitGa1},
-        {"goThitGa2", look("ThitGa2", TypeItem::ThitGa2, "sprites/game/meat2", {0.34f, 0.28f}, false),
-         &EnemyManager::goThitGa2},
-        {"goBulletEnemy9",
-         look("BulletEnemy9", TypeItem::BulletEnemy9, "sprites/game/enemy9_shot", {0.12f, 0.24f}, true),
-         &EnemyManager::goBulletEnemy9},
-        {"goHamberger",
-         look("Hamberger", TypeItem::Hamberger, "sprites/game/hamburger", {0.36f, 0.32f}, true),
-         &EnemyManager::goHamberger},
-    };
+        l.name = k->name;
+        l.typeItem = k->type;
+        l.sprite = k->sprite;
+        l.size = {k->width, k->height};
+        l.trigger = k->role != kinds::PickupRole::Scatter;
+        if (k->role == kinds::PickupRole::Weapon) {
+            l.circle = true;
+            l.glow = "sprites/game/glow_bullet1";
+        }
+        slots.push_back({std::string(k->field), l, director.TemplateSlot(k->type)});
+    }
+    return slots;
 }
 
 struct FloorLook {
@@ -562,7 +566,7 @@ std::vector<engine::SpriteRef> SpriteTable(engine::JsonFields& f, const char* ke
 }
 
 void BuildPickups(GameSceneContext& ctx, EnemyManager& director) {
-    std::vector<PickupSlot> slots = DefaultPickups();
+    std::vector<PickupSlot> slots = DefaultPickups(director);
     FloorLook floor;
     DesignerFile file("templates/pickups");
     for (PickupSlot& s : slots) {
@@ -584,11 +588,11 @@ void BuildPickups(GameSceneContext& ctx, EnemyManager& director) {
         f.Get("trigger", l.trigger);
     }
     engine::JsonFields top = file.Top();
-    director.spriteItems = SpriteTable(
-        top, "spriteItems",
-        {"sprites/game/egg", "sprites/game/chicken_leg", "sprites/game/dropping", "sprites/game/wp_bullet1",
-         "sprites/game/coin_gold", "sprites/game/coin_silver", "sprites/game/meat1", "sprites/game/meat2", "",
-         "sprites/game/enemy9_shot", "sprites/game/hamburger"});
+    // By TypeItem value: the built-in picture of each kind the director makes.
+    std::vector<std::string> items(static_cast<size_t>(kinds::kLastPickup) + 1);
+    for (const kinds::PickupKind& k : kinds::kPickups)
+        if (!k.field.empty()) items[static_cast<size_t>(k.type)] = k.sprite;
+    director.spriteItems = SpriteTable(top, "spriteItems", std::move(items));
     director.spriteBullets =
         SpriteTable(top, "spriteBullets",
                     {"sprites/game/wp_bullet1", "sprites/game/wp_bullet2", "sprites/game/wp_bullet3",
@@ -607,7 +611,7 @@ void BuildPickups(GameSceneContext& ctx, EnemyManager& director) {
         f.Get("friction", floor.friction, 0.0f, 1.0f);
     }
 
-    for (const PickupSlot& s : slots) director.*(s.field) = &MakePickup(*ctx.templates, s.look);
+    for (const PickupSlot& s : slots) *s.field = &MakePickup(*ctx.templates, s.look);
 
     // The floor at the bottom of the field: scattering pickups bounce and rest on it, the others vanish
     // there.

@@ -8,10 +8,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Physics2D.h"
-#include "game/enemies/Enemy1.h"
-#include "game/enemies/Enemy12.h"
-#include "game/enemies/Enemy18.h"
-#include "game/enemies/Enemy9.h"
 #include "game/enemies/EnemyKinds.h"
 #include "game/enemies/EnemyManager.h"
 #include "game/enemies/FlapAnimator.h"
@@ -24,7 +20,7 @@ namespace {
 class TemplatesTest : public EnemyFixture {};
 
 TEST_F(TemplatesTest, EveryKindHasItsTemplateAtItsValue) {
-    ASSERT_EQ(loader_->arrEnemy.size(), static_cast<size_t>(TypeEnemy::EnemySpace) + 1);
+    ASSERT_EQ(loader_->arrEnemy.size(), static_cast<size_t>(kinds::kLastEnemy) + 1);
     for (TypeEnemy meteor : {TypeEnemy::ThienThach1, TypeEnemy::ThienThach2, TypeEnemy::ThienThach3})
         EXPECT_EQ(loader_->arrEnemy[static_cast<size_t>(meteor)], nullptr);
     for (TypeEnemy type : EnemyKinds()) {
