@@ -75,12 +75,12 @@ void ShowCoin(const engine::Component*, engine::UiText* txt) {
     txt->SetText(std::to_string(GameManager::Instance ? GameManager::Instance->coin : 0));
 }
 
-void ShowText(const engine::Component*, engine::UiText* txt, int32_t& counter, int32_t delta,
-              std::string_view prefix) {
-    // Saturates instead of wrapping: a counter at its top (a configured or stored 2147483647) stays there.
-    const int64_t sum = static_cast<int64_t>(counter) + delta;
-    counter = static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
-    if (txt) txt->SetText(std::string(prefix) + std::to_string(counter));
+void ShowText(const engine::Component*, engine::UiText* txt, int32_t value, std::string_view prefix) {
+    if (txt) txt->SetText(std::string(prefix) + std::to_string(value));
+}
+
+int32_t AddSaturated(int32_t counter, int64_t delta) {
+    return static_cast<int32_t>(std::clamp<int64_t>(counter + delta, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace game::Extensions

@@ -42,8 +42,11 @@ T& InstanceItem(engine::Node& parent, const T& tmpl) {
 
 // The shell's coin balance in decimal; a missing label logs "null".
 void ShowCoin(const engine::Component* script, engine::UiText* txt);
-// counter += delta, then txt = prefix + counter.
-void ShowText(const engine::Component* script, engine::UiText* txt, int32_t& counter, int32_t delta,
+// txt = prefix + value. It only displays: the counter's own rule writes the value first.
+void ShowText(const engine::Component* script, engine::UiText* txt, int32_t value,
               std::string_view prefix = "");
+// counter + delta, saturating instead of wrapping: a counter at its top (a configured or stored 2147483647)
+// stays there.
+int32_t AddSaturated(int32_t counter, int64_t delta);
 
 }  // namespace game::Extensions

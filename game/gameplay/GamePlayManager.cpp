@@ -1,5 +1,6 @@
 #include "game/gameplay/GamePlayManager.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <variant>
@@ -123,44 +124,52 @@ void GamePlayManager::RestartLevel() {
     }
 }
 
+// The one write of a HUD counter: the rule's new value (saturated), then its label.
+void GamePlayManager::Write(int32_t& counter, int64_t value, engine::UiText* txt, std::string_view prefix) {
+    counter = Extensions::AddSaturated(0, value);  // within the int32 range
+    Extensions::ShowText(this, txt, counter, prefix);
+}
+
 void GamePlayManager::SetHealth(int32_t delta) {
-    Extensions::ShowText(this, txtHealth, health, static_cast<int64_t>(health) + delta < 0 ? 0 : delta);
+    // A loss that would take it below 0 is not taken.
+    const int64_t next = static_cast<int64_t>(health) + delta;
+    Write(health, next < 0 ? health : next, txtHealth);
 }
 
 void GamePlayManager::SetBullet(int32_t delta) {
-    Extensions::ShowText(this, txtBullet, bullet,
-                         static_cast<int64_t>(bullet) + delta < 1 ? 1 - bullet : delta);
+    Write(bullet, std::max<int64_t>(1, static_cast<int64_t>(bullet) + delta), txtBullet);
 }
 
 void GamePlayManager::SetMana(int32_t delta) {
-    if (static_cast<int64_t>(mana) + delta >= 25) {
+    int64_t next = static_cast<int64_t>(mana) + delta;
+    if (next >= 25) {
         SetRocket(1);
-        mana -= 25;
+        next -= 25;
     }
-    Extensions::ShowText(this, txtMana, mana, delta);
+    Write(mana, next, txtMana);
 }
 
 void GamePlayManager::SetRocket(int32_t delta) {
-    Extensions::ShowText(this, txtRocket, rocket, delta);
+    Write(rocket, static_cast<int64_t>(rocket) + delta, txtRocket);
 }
 
 void GamePlayManager::SetScore(int32_t delta) {
-    Extensions::ShowText(this, txtScore, score, delta, TEXT_SCORE);
+    Write(score, static_cast<int64_t>(score) + delta, txtScore, TEXT_SCORE);
 }
 
 void GamePlayManager::SetDefault() {
     OpenAttempt();
     GameManager* gm = GameManager::Instance;
     const DataGame& d = gm ? gm->data() : GameConfig::Fallback().dataGame;
-    Extensions::ShowText(this, txtHealth, health, d.Health - health);
-    Extensions::ShowText(this, txtMana, mana, d.Mana - mana);
-    Extensions::ShowText(this, txtRocket, rocket, d.Rocket - rocket);
-    Extensions::ShowText(this, txtScore, score, -score, TEXT_SCORE);
-    Extensions::ShowText(this, txtMap, map, (gm ? gm->level : 1) - map, TEXT_MAP);
+    Write(health, d.Health, txtHealth);
+    Write(mana, d.Mana, txtMana);
+    Write(rocket, d.Rocket, txtRocket);
+    Write(score, 0, txtScore, TEXT_SCORE);
+    Write(map, gm ? gm->level : 1, txtMap, TEXT_MAP);
     // An endless run says so where the level number would be.
     if (txtMap && gm && gm->isEndless) txtMap->SetText(TEXT_ENDLESS);
     EventDispatcher::Instance().PostEvent(EventID::Bullet, TypeBullet::Bullet1);
-    Extensions::ShowText(this, txtBullet, bullet, 1 - bullet);
+    Write(bullet, 1, txtBullet);
     if (auto* ship = PlayerController::Instance) ship->OnInit();
 }
 
@@ -168,12 +177,12 @@ void GamePlayManager::SetDefault() {
 void GamePlayManager::OnBullet(TypeBullet t) {
     auto* ship = PlayerController::Instance;
     if (t == TypeBullet::BulletAll || t == typeBullet)
-        Extensions::ShowText(this, txtBullet, bullet, 1);
+        Write(bullet, static_cast<int64_t>(bullet) + 1, txtBullet);
     else if (t == TypeBullet::Power && ship)
         ship->isMaxBullet = true;
     if (t != TypeBullet::BulletAll && t != TypeBullet::Power && t != TypeBullet::None) typeBullet = t;
     if (ship) ship->SetBullet();
-    Extensions::ShowText(this, txtBullet, bullet, 0);
+    Extensions::ShowText(this, txtBullet, bullet);
 }
 
 void GamePlayManager::ChangeState(StateGame target) {

@@ -1,7 +1,9 @@
 #pragma once
 // The gameplay screen: the state of one play session, the HUD counters, the held weapon and the in-game
 // panels.
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Node.h"
 #include "engine/flow/Sequence.h"
@@ -71,6 +73,7 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager> {
   private:
     enum class Outcome { Open, Won, Lost };
 
+    void Write(int32_t& counter, int64_t value, engine::UiText* txt, std::string_view prefix = "");
     void OnBullet(TypeBullet t);
     // The window lost the player's attention mid-level: pause, as the pause button would.
     void OnFocusLost();

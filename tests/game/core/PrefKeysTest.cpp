@@ -74,9 +74,7 @@ TEST(PrefKeys, CountersSaturateInsteadOfWrapping) {
         {0, INT32_MAX, INT32_MAX},
     };
     for (const Case& c : cases) {
-        int32_t counter = c.start;
-        Extensions::ShowText(nullptr, nullptr, counter, c.delta);
-        EXPECT_EQ(counter, c.result) << c.start << " + " << c.delta;
+        EXPECT_EQ(Extensions::AddSaturated(c.start, c.delta), c.result) << c.start << " + " << c.delta;
     }
 }
 
