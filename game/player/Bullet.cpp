@@ -1,13 +1,10 @@
 #include "game/player/Bullet.h"
 
-#include "engine/core/Messages.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics2D.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/Extensions.h"
 #include "game/core/Layers.h"
-#include "game/core/Messages.h"
-#include "game/core/SoundManager.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/player/Damage.h"
 #include "game/player/PlayerController.h"
@@ -37,6 +34,18 @@ void StopListening(const engine::Component& owner) {
     if (auto* bus = EventDispatcher::Existing()) bus->RemoveListener(EventID::Disable, &owner);
 }
 
+void Touch(engine::Node& shot, const engine::Collider2D& other, float damage, int sound) {
+    engine::Node& touched = other.node();
+    if (touched.CompareTag(tags::kBulletManager)) {
+        Extensions::HideObject(shot);
+        return;
+    }
+    if (!touched.CompareTag(tags::kEnemy)) return;
+    damage::HitEnemy(touched, damage, sound);
+    shot.SetAsFirstSibling();
+    shot.SetActive(false);
+}
+
 }  // namespace shots
 
 void Bullet::OnCreate() {
@@ -64,16 +73,7 @@ void Bullet::OnFrame() {
 }
 
 void Bullet::OnTriggerBegin(engine::Collider2D& other) {
-    engine::Node& touched = other.node();
-    if (touched.CompareTag(tags::kBulletManager)) {
-        Extensions::HideObject(node());
-        return;
-    }
-    if (!touched.CompareTag(tags::kEnemy)) return;
-    if (SoundManager::Instance) SoundManager::Instance->PlaySoundBulletPlayer(static_cast<int>(idBullet));
-    engine::Send(touched.parent(), &HitReceiver::OnHit, damage);
-    node().SetAsFirstSibling();
-    node().SetActive(false);
+    shots::Touch(node(), other, damage, static_cast<int>(idBullet));
 }
 
 }  // namespace game

@@ -41,6 +41,9 @@ void Fly(engine::Node& n, float speed);
 // Hides `n` for reuse when `EventID::Disable` is posted; the listener stays for the projectile's whole life.
 void ListenForDisable(engine::Component& owner);
 void StopListening(const engine::Component& owner);
+// A flying shot's trigger contact: the scene's wall tagged "BulletManager" hides it; an enemy takes the hit
+// and the shot goes back, hidden, to the front of its holder.
+void Touch(engine::Node& shot, const engine::Collider2D& other, float damage, int sound);
 }  // namespace shots
 
 }  // namespace game

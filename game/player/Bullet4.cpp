@@ -1,13 +1,8 @@
 #include "game/player/Bullet4.h"
 
-#include "engine/core/Messages.h"
 #include "engine/flow/Tween.h"
 #include "engine/physics/Physics2D.h"
-#include "game/core/Extensions.h"
 #include "game/core/GameConfig.h"
-#include "game/core/Layers.h"
-#include "game/core/Messages.h"
-#include "game/core/SoundManager.h"
 #include "game/player/Bullet.h"
 #include "game/player/Damage.h"
 
@@ -40,16 +35,7 @@ void Bullet4::OnFrame() {
 }
 
 void Bullet4::OnTriggerBegin(engine::Collider2D& other) {
-    engine::Node& touched = other.node();
-    if (touched.CompareTag(tags::kBulletManager)) {
-        Extensions::HideObject(node());
-        return;
-    }
-    if (!touched.CompareTag(tags::kEnemy)) return;
-    if (SoundManager::Instance) SoundManager::Instance->PlaySoundBulletPlayer(kHitSound);
-    engine::Send(touched.parent(), &HitReceiver::OnHit, damage * GameConfig2::TileDamBulletHang2);
-    node().SetAsFirstSibling();
-    node().SetActive(false);
+    shots::Touch(node(), other, damage * GameConfig2::TileDamBulletHang2, kHitSound);
 }
 
 }  // namespace game

@@ -1,9 +1,6 @@
 #include "game/player/Bullet5.h"
 
-#include "engine/core/Messages.h"
 #include "game/core/GameConfig.h"
-#include "game/core/Messages.h"
-#include "game/core/SoundManager.h"
 #include "game/player/Damage.h"
 
 namespace game {
@@ -29,8 +26,7 @@ float Bullet5::GetDamage() {
 }
 
 void Bullet5::OnParticleHit(engine::Node& other) {
-    if (SoundManager::Instance) SoundManager::Instance->PlaySoundBulletPlayer(kHitSound);
-    engine::Send(other.parent(), &HitReceiver::OnHit, GetDamage());
+    damage::HitEnemy(other, GetDamage(), kHitSound);
 }
 
 }  // namespace game

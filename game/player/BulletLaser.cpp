@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/core/Messages.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Sprite.h"
 #include "game/core/Layers.h"
-#include "game/core/Messages.h"
-#include "game/core/SoundManager.h"
 #include "game/player/Damage.h"
 
 namespace game {
@@ -60,8 +57,7 @@ void BulletLaser::OnFrame() {
     damage = GetDamage() * 0.75f;
     // A frozen game (the pause panel) must not keep burning what the beam rests on.
     if (h.CompareTag(tags::kEnemy) && engine::Time::TimeScale() > 0) {
-        if (SoundManager::Instance) SoundManager::Instance->PlaySoundBulletPlayer(kHitSound);
-        engine::Send(h.parent(), &HitReceiver::OnHit, damage);
+        damage::HitEnemy(h, damage, kHitSound);
     }
     if (trnRender) {
         // An enemy sitting on the gun would give a negative length: the beam then draws nothing.

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/Messages.h"
 #include "engine/core/Time.h"
 #include "game/core/Layers.h"
-#include "game/core/Messages.h"
+#include "game/player/Damage.h"
 
 namespace game {
 
@@ -26,7 +25,7 @@ void BulletPet::OnFrame() {
 void BulletPet::OnTriggerBegin(engine::Collider2D& other) {
     engine::Node& touched = other.node();
     if (!touched.CompareTag(tags::kEnemy)) return;
-    if (touched.parent()) engine::Send(*touched.parent(), &HitReceiver::OnHit, kDamage);
+    damage::HitEnemy(touched, kDamage);
     node().SetAsFirstSibling();
     node().SetActive(false);
 }

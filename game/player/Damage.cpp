@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/Messages.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/core/GameConfig.h"
 #include "game/core/GameManager.h"
 #include "game/core/Layers.h"
+#include "game/core/Messages.h"
 #include "game/core/PrefKeys.h"
+#include "game/core/SoundManager.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/player/PlayerController.h"
 
@@ -32,6 +35,11 @@ bool MaxFire() {
 engine::Node& HitNode(const engine::Collider2D& c) {
     if (c.node().CompareTag(tags::kEnemy)) return c.node();
     return c.BodyNode();
+}
+
+void HitEnemy(engine::Node& tagged, float damage, int sound) {
+    if (sound != kNoSound && SoundManager::Instance) SoundManager::Instance->PlaySoundBulletPlayer(sound);
+    engine::Send(tagged.parent(), &HitReceiver::OnHit, damage);
 }
 
 }  // namespace game::damage

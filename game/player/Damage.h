@@ -21,4 +21,9 @@ bool MaxFire();
 // on the enemy's own node above it, so that damage still reaches the enemy (the parent of the tagged node).
 engine::Node& HitNode(const engine::Collider2D& c);
 
+// The hit every player shot makes on an enemy: its hit sound (none for kNoSound), then OnHit with the damage
+// on the enemy, the parent of the node tagged "Enemy" that was touched.
+inline constexpr int kNoSound = -1;
+void HitEnemy(engine::Node& tagged, float damage, int sound = kNoSound);
+
 }  // namespace game::damage
