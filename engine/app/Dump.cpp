@@ -12,6 +12,7 @@
 #include "engine/platform/FileWrite.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/ui/Ui.h"
+#include "engine/ui/UiFocus.h"
 
 namespace engine {
 
@@ -59,6 +60,9 @@ json BuildDump(const DumpHook& hook) {
         buttons[key] = {{"path", b->node().Path()}, {"label", b->Label()}, {"interactable", b->interactable}};
     }
     out["buttons"] = std::move(buttons);
+    // The button the keys' focus rests on, by node name; "none" while it does not show.
+    UiButton* focused = UiNavigator::Current() ? UiNavigator::Current()->focused() : nullptr;
+    out["focus"] = focused ? focused->node().name() : std::string("none");
     out["audio"] = {{"listenerVolume", Audio::ListenerVolume()}};
     if (hook) hook(out);
     NormalizeNumbers(out);

@@ -176,6 +176,11 @@ bool Input::KeyReleased(Key k) {
     return s && !St().blocked && s->released;
 }
 
+bool Input::UiKeyPressed(Key k) {
+    auto* s = FindKey(k);
+    return s && s->pressed;
+}
+
 void Input::SetBlocked(bool on) {
     St().blocked = on;
 }

@@ -100,6 +100,9 @@ class Input {
     // This frame's touches whether blocked or not (the input system's own routing).
     static int PointerTouchCount();
     static const Touch& PointerTouch(int i);
+    // A key that went down this frame whether blocked or not: an overlay's own buttons are walked by keys
+    // too.
+    static bool UiKeyPressed(Key k);
 
     // Feeding, from a backend or the scenario driver. Events take effect at the next frame's start, in the
     // order fed; a finger or key shows at most one change a frame, so a press and a release fed between two

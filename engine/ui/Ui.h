@@ -152,6 +152,10 @@ class UiRouter {
     static void PointerUp(Vec2 worldPoint, Vec2 screen);
     // Every active button in tree order (the scenario driver lists them); under a modal overlay, its own.
     static void ActiveButtons(std::vector<UiButton*>& out);
+    // What a press on `n` reaches: its button, or its click receiver (on itself or the first ancestor with
+    // one).
+    static UiButton* ButtonOf(Node* n);
+    static PointerClickReceiver* ReceiverOf(Node* n);
     // True while a press is held (a button, a scroll drag or any element).
     static bool PointerHeld();
     static void Reset();

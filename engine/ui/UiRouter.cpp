@@ -213,6 +213,14 @@ void UiRouter::ActiveButtons(std::vector<UiButton*>& out) {
     for (auto& r : scene->roots()) CollectButtons(*r, out);
 }
 
+UiButton* UiRouter::ButtonOf(Node* n) {
+    return BubbleTo<UiButton>(n);
+}
+
+PointerClickReceiver* UiRouter::ReceiverOf(Node* n) {
+    return ReceiverFor(n);
+}
+
 bool UiRouter::PointerHeld() {
     return S().held;
 }

@@ -6,6 +6,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UiFocus.h"
 #include "game/ads/ManagerAds.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/Extensions.h"
@@ -129,7 +130,8 @@ void GameManager::OnFrame() {
     using engine::Input;
     using engine::Key;
     if (Input::KeyPressed(Key::C) && engine::Platform::IsEditor()) ChangeCoin(50);
-    if (Input::KeyPressed(Key::Up))
+    // Up walks a menu when one shows (a paused game's panel too); only in play is it the weapon key.
+    if (Input::KeyPressed(Key::Up) && !engine::UiNavigator::Walking())
         EventDispatcher::Instance().PostEvent(EventID::Bullet, TypeBullet::BulletAll);
 }
 

@@ -75,6 +75,7 @@ void BuildCard(Node& canvas, AdOverlay& overlay) {
     overlay.progressFill = &fill;
     overlay.cardCountdown = &AdText(card, "Countdown", "", {0, -370}, {560, 60}, 30);
     engine::UiButton& close = ui::Button(card, "AdClose", "ui/icon_close", "", {250, 420}, {84, 84});
+    ui::Focus(close).back = true;
     // No press animation: the tweens that would run it stand still under the card.
     close.AddListener([&overlay] { overlay.ClickClose(); });
     overlay.btnClose = &close;
@@ -132,6 +133,7 @@ void BuildTestAds(GameSceneContext& ctx) {
     t.showFullBtn = &ui::Button(panel, "ShowFull", "ui/button_small_green", "FULL", {128, 60}, {232, 90}, 34);
     t.desTxt = &ui::Text(panel, "Status", "", {0, -70}, {500, 60}, 34, ui::kGold);
     auto& back = ui::Button(panel, "Back", "ui/icon_close", "", {262, 182}, {86, 86});
+    ui::Focus(back).back = true;
     back.AddListener([&panel] { panel.SetActive(false); });
     open.AddListener([&panel] { panel.SetActive(true); });
 }

@@ -72,6 +72,7 @@ void BuildHud(GameSceneContext& ctx) {
     gpm.txtMap = &ui::Text(hud, "Map", "Map: 1", {0, 558}, {160, 34}, 24, kSky);
     UiButton& pause = ui::Button(*ctx.gameplayScreen, "Pause", "ui/icon_pause", "", {300, 470}, {88, 88});
     pause.AddListener([&gpm, &pause] { gpm.ClickPause(pause); });
+    ui::FingerOnly(pause);
 }
 
 // The ribbon title goes on top of whatever the card shows under it.
@@ -109,6 +110,8 @@ void BuildPanelPause(GameSceneContext& ctx) {
     ui::Text(panel, "MusicCaption", "MUSIC", {-110, 105}, {220, 60}, 38, ui::kWhite, TextAlign::Left);
     pp.checkMusic = &ui::Image(panel, "MusicSwitch", "ui/switch_on", {140, 105}, {150, 80});
     UiButton& resume = ui::Button(panel, "Resume", "ui/button_green", "RESUME", {0, -40});
+    ui::Focus(resume).first = true;
+    ui::Focus(resume).back = true;
     resume.AddListener([&pp, &resume] { pp.ClickResume(resume); });
     UiButton& again = ui::Button(panel, "Again", "ui/button_orange", "RETRY", {0, -170});
     again.AddListener([&pp, &again] { pp.ClickAgain(again); });
@@ -140,6 +143,7 @@ void BuildPanelComplete(GameSceneContext& ctx) {
     UiButton& restart = ui::Button(panel, "Restart", "ui/icon_restart", "", {0, -300}, {112, 112});
     restart.AddListener([&pc, &restart] { pc.ClickRestart(restart); });
     UiButton& next = ui::Button(panel, "Next", "ui/icon_next", "", {170, -300}, {128, 128});
+    ui::Focus(next).first = true;
     next.AddListener([&pc, &next] { pc.ClickNext(next); });
     RibbonOnTop(panel);
 }
@@ -161,6 +165,7 @@ void BuildPanelGameOver(GameSceneContext& ctx, PanelGameOver*& out) {
     ui::Image(coin.node(), "CoinIcon", "ui/coin", {-116, 0}, {60, 60});
     po.txtCoin = &coin;
     UiButton& cont = ui::Button(panel, "Continues", "ui/button_green", "CONTINUE", {0, -165}, {360, 110});
+    ui::Focus(cont).first = true;
     cont.AddListener([&po, &cont] { po.ClickContinues(cont); });
     po.btnMoreLive = &cont;
     UiButton& restart = ui::Button(panel, "Restart", "ui/icon_restart", "", {-90, -300}, {112, 112});
@@ -178,6 +183,10 @@ void BuildPanelMoreLive(GameSceneContext& ctx, PanelGameOver& gameOver) {
     auto& bg = ui::SolidImage(panel, "Bg", {0, 0, 0, 0.55f}, {0, 0}, {720, 1280});
     bg.raycastTarget = true;
     ml.goBg = &bg.node();
+    // Back closes the offer as a tap beside the card does.
+    auto& outside = bg.node().AddComponent<engine::UiFocusable>();
+    outside.walk = false;
+    outside.back = true;
     // The card catches its own clicks, so only a click beside it closes the offer.
     ui::Image(panel, "Frame", "ui/panel_small", {0, 0}, {560, 420}).raycastTarget = true;
     ui::Image(panel, "Header", "ui/panel_header", {0, 205}, {460, 96});

@@ -58,6 +58,7 @@ UiText& CoinCounter(Node& parent) {
 UiButton& TopBar(Node& screen, const char* title) {
     ui::Image(screen, "TopBar", "ui/hud_frame", {0, 584}, {720, 124});
     UiButton& back = ui::Button(screen, "Back", "ui/icon_back", "", {-300, 584}, {96, 96});
+    ui::Focus(back).back = true;
     UiText& t = ui::Text(screen, "Title", title, {-75, 586}, {300, 64}, 46);
     t.outlineWidth = 4;
     return back;
@@ -119,6 +120,7 @@ void BuildSettings(Node& home, HomeManager& hm) {
     music.AddListener([&ps, &music] { ps.ClickMusic(music); });
 
     auto& exit = ui::Button(panel, "Exit", "ui/icon_close", "", {262, 182}, {86, 86});
+    ui::Focus(exit).back = true;
     exit.AddListener([&ps, &exit] { ps.ClickExit(exit); });
 }
 
@@ -135,6 +137,7 @@ void BuildHome(GameSceneContext& ctx) {
     BuildCarousel(home);
 
     auto& start = ui::Button(home, "Start", "ui/button_green", "PLAY", {0, -150}, {}, 52);
+    ui::Focus(start).first = true;
     start.AddListener([&hm, &start] { hm.OnClickStart(start); });
     auto& endless = ui::Button(home, "Endless", "ui/button_blue", "ENDLESS", {0, -278}, {}, 46);
     endless.AddListener([&hm, &endless] { hm.OnClickEndless(endless); });
@@ -348,7 +351,7 @@ const char* BonusTitle(TypeBonus type) {
 ItemShop& ShopItem(Node& grid, TypeBonus type, Vec2 at) {
     Node& item = ui::Rect(grid, "Item" + std::string(Name(type)), at, {150, 190});
     item.AddComponent<UiImage>(ui::Sprite("ui/item_frame"));
-    item.AddComponent<UiButton>();
+    ui::Focus(item.AddComponent<UiButton>());
     auto& box = item.AddComponent<engine::Collider2D>();  // the background click finds items by this
     box.size = {150, 190};
     box.isTrigger = true;
@@ -396,6 +399,7 @@ PopupBuy& BuildPopup(Node& panel) {
     ui::Text(node, "Caption", "BUY", {-180, -84}, {120, 50}, 36, ui::kGold);
 
     auto& close = ui::Button(node, "Close", "ui/icon_close", "", {254, 126}, {76, 76});
+    ui::Focus(close).back = true;
     close.AddListener([&popup] { popup.ButtonCloseClick(); });
     return popup;
 }
@@ -429,8 +433,10 @@ PanelShop& BuildBonusShop(GameSceneContext& ctx, Node& screen) {
     }
 
     auto& play = ui::Button(panel, "Play", "ui/button_green", "START", {0, -440}, {}, 52);
+    ui::Focus(play).first = true;
     play.AddListener([&shop, &play] { shop.ClickStart(play); });
     auto& exit = ui::Button(panel, "Exit", "ui/icon_close", "", {286, frame.y / 2 - 16}, {84, 84});
+    ui::Focus(exit).back = true;
     exit.AddListener([&shop, &exit] { shop.ClickExit(exit); });
 
     shop.trnSelect = &BuildPopup(panel).node();

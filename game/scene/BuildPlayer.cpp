@@ -404,6 +404,7 @@ void BuildButtons(GameSceneContext& ctx, PlayerController& pc) {
     engine::UiButton& rocket = ui::Button(screen, "Rocket", "ui/icon_rocket", "", {0, 0}, {88, 88});
     rocket.AddListener([&pc, &rocket] { Extensions::Click(rocket, [&pc] { pc.ClickRocket(); }); });
     rocket.node().SetActive(false);
+    ui::FingerOnly(rocket);
     pc.btnRocket = &rocket;
     if (Node* pause = screen.Find("Pause")) {
         rocket.node().SetSiblingIndex(pause->SiblingIndex() + 1);

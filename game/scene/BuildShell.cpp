@@ -5,6 +5,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Ui.h"
+#include "engine/ui/UiFocus.h"
 #include "game/core/GameConfig.h"
 #include "game/core/GameManager.h"
 #include "game/core/Layers.h"
@@ -47,6 +48,13 @@ void BuildShell(GameSceneContext& ctx) {
     canvas.AddComponent<engine::UiRect>(engine::Vec2{720, 1280});
     canvas.SetLocalScale(engine::Canvas::kWorldPerUnit);
     ctx.canvas = &canvas;
+
+    // The key and gamepad focus draws its frame over every screen and the ads.
+    engine::Node& focus = s.CreateRoot("Focus");
+    focus.AddComponent<engine::Canvas>().sortingOrder = 900;
+    focus.AddComponent<engine::UiRect>(engine::Vec2{720, 1280});
+    focus.SetLocalScale(engine::Canvas::kWorldPerUnit);
+    focus.AddComponent<engine::UiNavigator>().color = ui::kGold;
 
     // The screens, each a full-screen panel; the shell shows one at a time.
     ctx.homeScreen = &ui::Panel(canvas, "Home");

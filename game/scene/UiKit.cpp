@@ -66,7 +66,17 @@ engine::UiButton& Button(Node& parent, std::string name, std::string_view sprite
     if (!drawn) img.color = kInk;
     auto& b = n.AddComponent<engine::UiButton>();
     if (!label.empty()) Text(n, "Label", std::move(label), {0, 4}, {sz.x - 20, sz.y - 10}, fontSize);
+    Focus(b);
     return b;
+}
+
+engine::UiFocusable& Focus(engine::UiButton& b) {
+    if (auto* f = b.node().GetComponent<engine::UiFocusable>()) return *f;
+    return b.node().AddComponent<engine::UiFocusable>();
+}
+
+void FingerOnly(engine::UiButton& b) {
+    Focus(b).walk = false;
 }
 
 }  // namespace game::ui

@@ -8,6 +8,7 @@
 #include "engine/core/Node.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Ui.h"
+#include "engine/ui/UiFocus.h"
 
 namespace game::ui {
 
@@ -36,5 +37,11 @@ engine::UiText& Text(engine::Node& parent, std::string name, std::string text, e
 // picture the button is a plain plate of kButtonSize, pressable all the same.
 engine::UiButton& Button(engine::Node& parent, std::string name, std::string_view sprite, std::string label,
                          engine::Vec2 pos, engine::Vec2 size = {}, float fontSize = 44);
+
+// Every kit button can be walked with the keys and a gamepad; this is its mark (to name the screen's back
+// button or its first one).
+engine::UiFocusable& Focus(engine::UiButton& b);
+// The play HUD's buttons are for the finger only: in play the walking keys steer the ship.
+void FingerOnly(engine::UiButton& b);
 
 }  // namespace game::ui

@@ -1,0 +1,72 @@
+#pragma once
+// Walking the UI without a pointer: a focus that steps between buttons in the pressed direction, a confirm
+// that presses the focused button and a back that presses the screen's back or close button.
+//
+// The game decides what can be walked by putting a UiFocusable on it. Of those, the navigator only ever takes
+// what a tap at its middle would reach right now: a panel over a screen, a dimmer or a modal overlay hides
+// what lies beneath from the keys exactly as it does from the finger, and an inactive screen has nothing to
+// walk. The focus shows once a walking key is pressed and goes away when a finger (or the mouse) touches the
+// screen.
+//
+// Keys: the arrows or W A S D move, Enter or space confirms, Escape, Backspace or B goes back. A gamepad's
+// d-pad, A and B arrive as W A S D, space and B (engine/app/Gamepad.h), so it walks the same menus.
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/ui/Ui.h"
+
+namespace engine {
+
+class UiFocusable : public Behaviour<UiFocusable> {
+  public:
+    bool walk = true;  // the focus can rest on it (a button)
+    bool back =
+        false;  // a back press taps it: the screen's back or close button, or a background that closes
+    bool first = false;  // where the focus lands when its screen opens (else the button nearest the middle)
+};
+
+enum class FocusStep { Up, Down, Left, Right };
+
+// Lives on a canvas root of its own drawn above the screens; it draws the focus frame there.
+class UiNavigator : public Behaviour<UiNavigator> {
+  public:
+    Color color{1.0f, 0.86f, 0.2f, 1};
+    float thickness = 8;  // canvas units
+    float margin = 12;    // between the button's edge and the frame
+
+    // The open navigator, or nullptr.
+    static UiNavigator* Current();
+    // True when some walkable button can take the focus now: the walking keys belong to the menus, not to
+    // whatever else reads them (the game's debug keys).
+    static bool Walking();
+    // The buttons the focus can rest on now, in drawing order (bottom first).
+    static std::vector<UiButton*> Targets();
+    // Where the focus goes from `from` stepping `step` among `targets`: the nearest one on that side, lying
+    // off the straight line counting double. nullptr when none lies that way.
+    static UiButton* Neighbour(const UiButton& from, FocusStep step, const std::vector<UiButton*>& targets);
+
+    UiButton* focused() const;  // nullptr while the focus does not show (or its button cannot be reached)
+    void Step(FocusStep step);
+    void Confirm();
+    void Back();
+    void Hide();
+
+  protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnFrame() override;
+    void OnLateFrame() override;
+
+  private:
+    // Engages on the first walking key, keeps the focus on a button that can still be reached, and finds the
+    // screen's first one when it cannot.
+    UiButton* Settle();
+    void Focus(UiButton* b);
+    void DrawFrame();
+
+    bool engaged_ = false;
+    UiButton* focus_ = nullptr;  // compared with this frame's live buttons, never followed unchecked
+    Node* frame_[4] = {};
+};
+
+}  // namespace engine
