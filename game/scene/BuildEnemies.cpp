@@ -48,47 +48,8 @@ constexpr int kEffectOrder = 30;
 // ---- Designer values
 // ---------------------------------------------------------------------------------------
 
-// One designer file read field by field: every bad field is one message naming the file and the field, and
-// keeps its built-in value; the other fields of the file are still used.
-class DesignerFile {
-  public:
-    explicit DesignerFile(const char* logical) : logical_(logical) {
-        if (auto j = engine::Assets::LoadJson(logical)) json_ = std::move(*j);  // the store reports a failure
-        if (!json_.is_object()) {
-            if (!json_.is_null()) {
-                problems_.push_back(
-                    std::string("the top level is ") +
-                    (json_.is_array() ? "a list [...]" : engine::JsonFields::Describe(json_)) +
-                    ", not an object {...}; for every value of the file");
-            }
-            json_ = nlohmann::json::object();
-        }
-    }
-    ~DesignerFile() {
-        const auto file = engine::Assets::Resolve(logical_, ".json");
-        const std::string name = file ? engine::Assets::Display(*file) : std::string(logical_) + ".json";
-        for (const std::string& p : problems_)
-            engine::Log::Error(name + ": " + p + "; the built-in value is used");
-    }
-    DesignerFile(const DesignerFile&) = delete;
-    DesignerFile& operator=(const DesignerFile&) = delete;
-
-    // Fields of the object at `key` (an empty object when absent).
-    engine::JsonFields Fields(const std::string& key) {
-        const auto it = json_.find(key);
-        return engine::JsonFields(it == json_.end() ? Empty() : *it, key, problems_);
-    }
-    engine::JsonFields Top() { return engine::JsonFields(json_, "", problems_); }
-    static const nlohmann::json& Empty() {
-        static const nlohmann::json e = nlohmann::json::object();
-        return e;
-    }
-
-  private:
-    const char* logical_;
-    nlohmann::json json_;
-    std::vector<std::string> problems_;
-};
+using designer::DesignerFile;
+using designer::GetRange;
 
 std::optional<TypeItem> TypeItemFromName(std::string_view name) {
     for (const kinds::PickupKind& k : kinds::kPickups)
@@ -105,14 +66,6 @@ bool GetTypeItem(engine::JsonFields& f, const char* key, TypeItem& out) {
     }
     f.Fail(key, "unknown pickup kind \"" + name + "\"");
     return false;
-}
-
-bool GetRange(engine::JsonFields& f, const char* key, float& lo, float& hi, float least, float most) {
-    Vec2 v{lo, hi};
-    if (!f.Get(key, v, least, most)) return false;
-    lo = v.x;
-    hi = v.y;
-    return true;
 }
 
 using designer::GetColor;

@@ -16,6 +16,7 @@
 //   Rockets         trContent: bombs in flight and their explosions
 //   Gate            puts the stage away once the ship has taken its slot
 #include <string>
+#include <utility>
 
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Particles.h"
@@ -36,6 +37,7 @@
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerStage.h"
 #include "game/player/Rocket.h"
+#include "game/scene/DesignerValues.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/UiKit.h"
 
@@ -63,24 +65,208 @@ engine::SpriteRef Pic(const char* name) {
     return engine::Sprite::Load(std::string("sprites/game/") + name);
 }
 
-// A particle emitter with the settings every effect here starts from: world-space sparks that fade out.
-Particles& Emitter(Node& n, const char* sprite, int order) {
-    auto& p = n.AddComponent<Particles>();
-    p.sprite = Pic(sprite);
-    p.order = order;
-    p.maxParticles = 96;
-    return p;
+using designer::AddEmitter;
+using designer::EmitterLook;
+
+// Where the ship's parts sit and how big its shots are, in world units.
+struct ShipLook {
+    Vec2 gun{0, 0.5f};  // the gun point every volley starts from
+    Vec2 laser{0, 0.45f};
+    float beamWidth = 0.4f;
+    Vec2 particleGun{0, 0.45f};
+    Vec2 rocketMarker{0, -0.95f};  // where the bomb button shows, just below the ship
+    Vec2 pet{-0.8f, -0.25f};       // off the left wing
+    Vec2 bullet{0.12f, 0.35f}, bullet4{0.16f, 0.4f}, petShot{0.08f, 0.22f};  // the shots' boxes
+};
+
+// The built-in designer values of the ship, its guns and its bomb; templates/player.json may replace any of
+// them.
+struct PlayerLooks {
+    ShipLook ship;
+    // The engine flame, hanging under the ship wherever it goes.
+    EmitterLook flame{.sprite = "sprites/game/ship_flame",
+                      .offset = {0, -0.46f},
+                      .rate = 40,
+                      .direction = -90,
+                      .spread = 6,
+                      .speed = {0.8f, 1.2f},
+                      .lifetime = {0.1f, 0.16f},
+                      .size = {0.4f, 0.15f},
+                      .colorEnd = {1, 0.6f, 0.3f, 0},
+                      .worldSpace = false,
+                      .additive = true};
+    // The sparks the engine throws behind
+    EmitterLook engineSparks{.offset = {0, -0.55f},
+                             .rate = 14,
+                             .direction = -90,
+                             .spread = 30,
+                             .speed = {1.5f, 2.5f},
+                             .lifetime = {0.3f, 0.5f},
+                             .size = {0.09f, 0.02f},
+                             .colorStart = {1, 0.75f, 0.35f, 1},
+                             .colorEnd = {1, 0.3f, 0.1f, 0},
+                             .additive = true};
+    // The muzzle flash, one particle a shot
+    EmitterLook gunFlash{.sprite = "sprites/game/gun_flash",
+                         .rate = 0,
+                         .spread = 0,
+                         .speed = {0, 0},
+                         .lifetime = {0.06f, 0.06f},
+                         .size = {0.34f, 0.22f},
+                         .colorEnd = {1, 1, 1, 0.3f},
+                         .worldSpace = false,
+                         .additive = true};
+    // Where the laser beam burns
+    EmitterLook laserSparks{.rate = 30,
+                            .direction = -90,
+                            .spread = 160,
+                            .speed = {1.5f, 3},
+                            .lifetime = {0.15f, 0.3f},
+                            .size = {0.1f, 0.02f},
+                            .colorStart = {0.7f, 1, 1, 1},
+                            .colorEnd = {0.2f, 0.6f, 1, 0},
+                            .additive = true};
+    // The particle gun's level-1 stream (hits retune its rate to the level)
+    EmitterLook particleGun{.sprite = "sprites/game/particle",
+                            .rate = 12,
+                            .direction = 90,
+                            .spread = 10,
+                            .speed = {10, 12},
+                            .lifetime = {1.2f, 1.2f},
+                            .size = {0.32f, 0.2f},
+                            .colorEnd = {0.6f, 0.9f, 1, 0.6f},
+                            .maxParticles = 64};
+    // The ring of sparks when a weapon pickup is taken
+    EmitterLook pickupBurst{.count = 24,
+                            .spread = 360,
+                            .speed = {1.5f, 2.5f},
+                            .lifetime = {0.3f, 0.5f},
+                            .size = {0.14f, 0.03f},
+                            .colorStart = {1, 0.9f, 0.35f, 1},
+                            .colorEnd = {1, 1, 0.8f, 0},
+                            .emitRadius = 0.3f,
+                            .worldSpace = false,
+                            .additive = true};
+    // The ship's explosion
+    EmitterLook explosion{.sprite = "sprites/game/explosion",
+                          .count = 5,
+                          .spread = 360,
+                          .speed = {0.2f, 0.9f},
+                          .lifetime = {0.5f, 0.9f},
+                          .size = {0.9f, 1.8f},
+                          .colorEnd = {1, 0.5f, 0.2f, 0},
+                          .emitRadius = 0.25f};
+    // The sparks of the ship's explosion
+    EmitterLook debris{.count = 36,
+                       .spread = 360,
+                       .speed = {2, 5},
+                       .lifetime = {0.4f, 0.9f},
+                       .size = {0.16f, 0.03f},
+                       .colorStart = {1, 0.85f, 0.4f, 1},
+                       .colorEnd = {1, 0.3f, 0.1f, 0},
+                       .additive = true};
+    // The bomb's trail
+    EmitterLook rocketTrail{.offset = {0, -0.33f},
+                            .rate = 60,
+                            .direction = -90,
+                            .spread = 25,
+                            .speed = {1, 2.5f},
+                            .lifetime = {0.2f, 0.35f},
+                            .size = {0.16f, 0.03f},
+                            .colorStart = {1, 0.8f, 0.3f, 1},
+                            .colorEnd = {1, 0.25f, 0.1f, 0},
+                            .additive = true};
+    // The bomb's ring that swells over the whole field
+    EmitterLook blastRing{.sprite = "sprites/game/blast",
+                          .count = 1,
+                          .spread = 360,
+                          .speed = {0, 0},
+                          .lifetime = {0.7f, 0.7f},
+                          .size = {1.5f, 9},
+                          .colorEnd = {1, 0.7f, 0.3f, 0},
+                          .additive = true};
+    // The white flash under the ring
+    EmitterLook blastFlash{.sprite = "sprites/game/flash",
+                           .count = 1,
+                           .spread = 360,
+                           .speed = {0, 0},
+                           .lifetime = {0.35f, 0.35f},
+                           .size = {6, 9},
+                           .colorStart = {1, 1, 0.9f, 0.9f},
+                           .additive = true};
+    // The shower of sparks of the blast
+    EmitterLook blastSparks{.count = 60,
+                            .spread = 360,
+                            .speed = {3, 7},
+                            .lifetime = {0.4f, 0.8f},
+                            .size = {0.2f, 0.04f},
+                            .colorStart = {1, 0.9f, 0.5f, 1},
+                            .colorEnd = {1, 0.4f, 0.1f, 0},
+                            .additive = true};
+    // The small explosion copied onto everything the blast hits
+    EmitterLook hitBurst{.sprite = "sprites/game/explosion_small",
+                         .count = 3,
+                         .spread = 360,
+                         .speed = {0.2f, 0.6f},
+                         .lifetime = {0.35f, 0.5f},
+                         .size = {0.5f, 0.9f},
+                         .colorEnd = {1, 0.6f, 0.2f, 0}};
+    // Its sparks
+    EmitterLook hitSparks{.count = 10,
+                          .spread = 360,
+                          .speed = {1.5f, 3},
+                          .lifetime = {0.25f, 0.45f},
+                          .size = {0.12f, 0.02f},
+                          .colorStart = {1, 0.85f, 0.4f, 1},
+                          .colorEnd = {1, 0.3f, 0.1f, 0},
+                          .additive = true};
+};
+
+void ReadShip(designer::DesignerFile& file, ShipLook& s) {
+    engine::JsonFields f = file.Fields("ship");
+    for (auto [key, v] : {std::pair{"gun", &s.gun},
+                          {"laser", &s.laser},
+                          {"particleGun", &s.particleGun},
+                          {"rocketMarker", &s.rocketMarker},
+                          {"pet", &s.pet}})
+        f.Get(key, *v, -5.0f, 5.0f);
+    f.Get("beamWidth", s.beamWidth, 0.01f, 5.0f);
+    for (auto [key, v] : {std::pair{"bullet", &s.bullet}, {"bullet4", &s.bullet4}, {"petShot", &s.petShot}})
+        f.Get(key, *v, 0.01f, 5.0f);
 }
 
-// A one-shot burst of `count` particles flying out all around.
-Particles& Burst(Node& n, const char* sprite, int order, int count) {
-    Particles& p = Emitter(n, sprite, order);
-    p.loop = false;
-    p.duration = 0.1f;
-    p.emissionRate = 0;
-    p.bursts = {engine::Burst{0, count}};
-    p.spread = 360;
-    return p;
+PlayerLooks ReadPlayerLooks() {
+    PlayerLooks l;
+    designer::DesignerFile file("templates/player");
+    ReadShip(file, l.ship);
+    const std::pair<const char*, EmitterLook*> emitters[] = {
+        {"flame", &l.flame},
+        {"engineSparks", &l.engineSparks},
+        {"gunFlash", &l.gunFlash},
+        {"laserSparks", &l.laserSparks},
+        {"particleGun", &l.particleGun},
+        {"pickupBurst", &l.pickupBurst},
+        {"explosion", &l.explosion},
+        {"debris", &l.debris},
+        {"rocketTrail", &l.rocketTrail},
+        {"blastRing", &l.blastRing},
+        {"blastFlash", &l.blastFlash},
+        {"blastSparks", &l.blastSparks},
+        {"hitBurst", &l.hitBurst},
+        {"hitSparks", &l.hitSparks},
+    };
+    for (auto [key, look] : emitters) {
+        engine::JsonFields f = file.Fields(key);
+        designer::ReadEmitter(f, *look);
+    }
+    return l;
+}
+
+// The emitter on a child of its own, placed at the look's offset.
+engine::Particles& EmitterChild(Node& parent, const char* name, const EmitterLook& look, int order) {
+    Node& n = parent.CreateChild(name);
+    n.SetLocalPosition(Vec3(look.offset));
+    return AddEmitter(n, look, order);
 }
 
 void ShotsIgnoreEachOther() {
@@ -107,11 +293,11 @@ Node& ProjectileTemplate(Node& templates, const char* name, const char* sprite, 
     return n;
 }
 
-BulletManager& BuildProjectiles(GameSceneContext& ctx, Node& stage) {
-    Node& bulletT = ProjectileTemplate(*ctx.templates, "Bullet", "bullet1", {0.12f, 0.35f});
+BulletManager& BuildProjectiles(GameSceneContext& ctx, Node& stage, const ShipLook& look) {
+    Node& bulletT = ProjectileTemplate(*ctx.templates, "Bullet", "bullet1", look.bullet);
     Bullet& bullet = bulletT.AddComponent<Bullet>();
     bullet.arrSprite = {Pic("bullet1"), Pic("bullet2"), Pic("bullet3")};
-    Node& bullet4T = ProjectileTemplate(*ctx.templates, "Bullet4", "bullet4", {0.16f, 0.4f});
+    Node& bullet4T = ProjectileTemplate(*ctx.templates, "Bullet4", "bullet4", look.bullet4);
     Bullet4& bullet4 = bullet4T.AddComponent<Bullet4>();
 
     Node& holder = stage.CreateChild("BulletManager");
@@ -124,135 +310,44 @@ BulletManager& BuildProjectiles(GameSceneContext& ctx, Node& stage) {
 
 // The bomb: the flying picture with its trail, the blast shown at detonation, and the small explosion copied
 // onto everything the blast hits.
-Node& BuildRocketTemplate(GameSceneContext& ctx) {
+Node& BuildRocketTemplate(GameSceneContext& ctx, const PlayerLooks& looks) {
     Node& fx = ctx.templates->CreateChild("RocketExplosion");
-    Particles& boom = Burst(fx, "explosion_small", kBlastOrder, 3);
-    boom.speedMin = 0.2f;
-    boom.speedMax = 0.6f;
-    boom.lifetimeMin = 0.35f;
-    boom.lifetimeMax = 0.5f;
-    boom.sizeStart = 0.5f;
-    boom.sizeEnd = 0.9f;
-    boom.colorEnd = {1, 0.6f, 0.2f, 0};
-    Particles& bits = Burst(fx.CreateChild("Sparks"), "spark", kBlastOrder, 10);
-    bits.speedMin = 1.5f;
-    bits.speedMax = 3;
-    bits.lifetimeMin = 0.25f;
-    bits.lifetimeMax = 0.45f;
-    bits.sizeStart = 0.12f;
-    bits.sizeEnd = 0.02f;
-    bits.colorStart = {1, 0.85f, 0.4f, 1};
-    bits.colorEnd = {1, 0.3f, 0.1f, 0};
-    bits.additive = true;
+    AddEmitter(fx, looks.hitBurst, kBlastOrder);
+    EmitterChild(fx, "Sparks", looks.hitSparks, kBlastOrder);
 
     Node& bomb = ctx.templates->CreateChild("Rocket");
     bomb.AddComponent<engine::SpriteView>(Pic("rocket"), 0, kRocketOrder);
     Rocket& rocket = bomb.AddComponent<Rocket>();
     rocket.goEff3 = &fx;
-
-    Node& trail = bomb.CreateChild("Trail");
-    trail.SetLocalPosition({0, -0.33f, 0});
-    Particles& t = Emitter(trail, "spark", kRocketOrder - 1);
-    t.emissionRate = 60;
-    t.direction = -90;
-    t.spread = 25;
-    t.speedMin = 1;
-    t.speedMax = 2.5f;
-    t.lifetimeMin = 0.2f;
-    t.lifetimeMax = 0.35f;
-    t.sizeStart = 0.16f;
-    t.sizeEnd = 0.03f;
-    t.colorStart = {1, 0.8f, 0.3f, 1};
-    t.colorEnd = {1, 0.25f, 0.1f, 0};
-    t.additive = true;
-    rocket.goEff1 = &t;
+    rocket.goEff1 = &EmitterChild(bomb, "Trail", looks.rocketTrail, kRocketOrder - 1);
 
     Node& blast = bomb.CreateChild("Blast");
     blast.SetActive(false);
     // One ring that swells over the whole field, a white flash under it and a shower of sparks.
-    Particles& ring = Burst(blast, "blast", kBlastOrder, 1);
-    ring.speedMin = ring.speedMax = 0;
-    ring.lifetimeMin = ring.lifetimeMax = 0.7f;
-    ring.sizeStart = 1.5f;
-    ring.sizeEnd = 9.0f;
-    ring.colorEnd = {1, 0.7f, 0.3f, 0};
-    ring.additive = true;
-    rocket.goEff = &ring;
-    Particles& flash = Burst(blast.CreateChild("Flash"), "flash", kBlastOrder - 1, 1);
-    flash.speedMin = flash.speedMax = 0;
-    flash.lifetimeMin = flash.lifetimeMax = 0.35f;
-    flash.sizeStart = 6;
-    flash.sizeEnd = 9;
-    flash.colorStart = {1, 1, 0.9f, 0.9f};
-    flash.additive = true;
-    Particles& shower = Burst(blast.CreateChild("Sparks"), "spark", kBlastOrder, 60);
-    shower.speedMin = 3;
-    shower.speedMax = 7;
-    shower.lifetimeMin = 0.4f;
-    shower.lifetimeMax = 0.8f;
-    shower.sizeStart = 0.2f;
-    shower.sizeEnd = 0.04f;
-    shower.colorStart = {1, 0.9f, 0.5f, 1};
-    shower.colorEnd = {1, 0.4f, 0.1f, 0};
-    shower.additive = true;
+    rocket.goEff = &AddEmitter(blast, looks.blastRing, kBlastOrder);
+    EmitterChild(blast, "Flash", looks.blastFlash, kBlastOrder - 1);
+    EmitterChild(blast, "Sparks", looks.blastSparks, kBlastOrder);
     return bomb;
 }
 
-void BuildEngine(Node& ship, PlayerController& pc) {
-    Node& flame = ship.CreateChild("Flame");
-    flame.SetLocalPosition({0, -0.46f, 0});
-    Particles& f = Emitter(flame, "ship_flame", kFlameOrder);
-    f.worldSpace = false;  // the flame hangs under the ship wherever it goes
-    f.emissionRate = 40;
-    f.direction = -90;
-    f.spread = 6;
-    f.speedMin = 0.8f;
-    f.speedMax = 1.2f;
-    f.lifetimeMin = 0.1f;
-    f.lifetimeMax = 0.16f;
-    f.sizeStart = 0.4f;
-    f.sizeEnd = 0.15f;
-    f.colorEnd = {1, 0.6f, 0.3f, 0};
-    f.additive = true;
-    Node& sparks = ship.CreateChild("Sparks");
-    sparks.SetLocalPosition({0, -0.55f, 0});
-    Particles& s = Emitter(sparks, "spark", kFlameOrder);
-    s.emissionRate = 14;
-    s.direction = -90;
-    s.spread = 30;
-    s.speedMin = 1.5f;
-    s.speedMax = 2.5f;
-    s.lifetimeMin = 0.3f;
-    s.lifetimeMax = 0.5f;
-    s.sizeStart = 0.09f;
-    s.sizeEnd = 0.02f;
-    s.colorStart = {1, 0.75f, 0.35f, 1};
-    s.colorEnd = {1, 0.3f, 0.1f, 0};
-    s.additive = true;
+void BuildEngine(Node& ship, PlayerController& pc, const PlayerLooks& looks) {
+    Particles& f = EmitterChild(ship, "Flame", looks.flame, kFlameOrder);
+    Particles& s = EmitterChild(ship, "Sparks", looks.engineSparks, kFlameOrder);
     pc.eff = {&f, &s};
 }
 
-void BuildGun(Node& ship, PlayerController& pc) {
+void BuildGun(Node& ship, PlayerController& pc, const PlayerLooks& looks) {
     Node& gun = ship.CreateChild("Gun");
-    gun.SetLocalPosition({0, 0.5f, 0});
+    gun.SetLocalPosition(Vec3(looks.ship.gun));
     pc.arrGun1 = {&gun};
-    Particles& flash = Emitter(gun, "gun_flash", kImpactOrder);
-    flash.worldSpace = false;
-    flash.playOnActivate = false;
-    flash.emissionRate = 0;
-    flash.speedMin = flash.speedMax = 0;
-    flash.spread = 0;
-    flash.lifetimeMin = flash.lifetimeMax = 0.06f;
-    flash.sizeStart = 0.34f;
-    flash.sizeEnd = 0.22f;
-    flash.colorEnd = {1, 1, 1, 0.3f};
-    flash.additive = true;
+    Particles& flash = AddEmitter(gun, looks.gunFlash, kImpactOrder);
+    flash.playOnActivate = false;  // each volley plays it
     pc.gunFlash = &flash;
 }
 
-void BuildLaser(Node& ship, PlayerController& pc) {
+void BuildLaser(Node& ship, PlayerController& pc, const PlayerLooks& looks) {
     Node& laser = ship.CreateChild("Laser");
-    laser.SetLocalPosition({0, 0.45f, 0});
+    laser.SetLocalPosition(Vec3(looks.ship.laser));
     laser.SetActive(false);
     BulletLaser& bl = laser.AddComponent<BulletLaser>();
     bl.layerMask = engine::LayerBit(layers::kEnemy);
@@ -262,7 +357,7 @@ void BuildLaser(Node& ship, PlayerController& pc) {
     auto mat = std::make_shared<engine::Material>();
     mat->texture = Pic("laser_beam");
     quad.material = mat;
-    quad.size = {0.4f, BulletLaser::kLength};
+    quad.size = {looks.ship.beamWidth, BulletLaser::kLength};
     quad.pivot = {0.5f, 0};  // grows up from the gun
     quad.order = kBeamOrder;
     bl.render = &quad;
@@ -272,87 +367,37 @@ void BuildLaser(Node& ship, PlayerController& pc) {
     Node& impact = laser.CreateChild("Impact");
     impact.SetActive(false);
     impact.AddComponent<engine::SpriteView>(Pic("laser_impact"), 0, kImpactOrder);
-    Particles& sparks = Emitter(impact.CreateChild("Sparks"), "spark", kImpactOrder);
-    sparks.emissionRate = 30;
-    sparks.spread = 160;
-    sparks.direction = -90;
-    sparks.speedMin = 1.5f;
-    sparks.speedMax = 3;
-    sparks.lifetimeMin = 0.15f;
-    sparks.lifetimeMax = 0.3f;
-    sparks.sizeStart = 0.1f;
-    sparks.sizeEnd = 0.02f;
-    sparks.colorStart = {0.7f, 1, 1, 1};
-    sparks.colorEnd = {0.2f, 0.6f, 1, 0};
-    sparks.additive = true;
+    EmitterChild(impact, "Sparks", looks.laserSparks, kImpactOrder);
     bl.goEff = &impact;
     pc.laser = &laser;
 }
 
-void BuildParticleGun(Node& ship, PlayerController& pc) {
+void BuildParticleGun(Node& ship, PlayerController& pc, const PlayerLooks& looks) {
     Node& gunNode = ship.CreateChild("ParticleGun");
-    gunNode.SetLocalPosition({0, 0.45f, 0});
+    gunNode.SetLocalPosition(Vec3(looks.ship.particleGun));
     gunNode.SetActive(false);
-    Particles& p = Emitter(gunNode, "particle", kShotOrder);
-    p.emissionRate = 12;  // the level-1 stream; hits retune it to the level
-    p.direction = 90;
-    p.spread = 10;
-    p.speedMin = 10;
-    p.speedMax = 12;
-    p.lifetimeMin = p.lifetimeMax = 1.2f;
-    p.sizeStart = 0.32f;
-    p.sizeEnd = 0.2f;
-    p.colorEnd = {0.6f, 0.9f, 1, 0.6f};
+    Particles& p = AddEmitter(gunNode, looks.particleGun, kShotOrder);
     p.collision = true;
     p.collisionMask = engine::LayerBit(layers::kEnemy);
-    p.maxParticles = 64;
     Bullet5& b5 = gunNode.AddComponent<Bullet5>();
     b5.effBullet = &p;
     pc.bullet5 = &b5;
 }
 
-void BuildEffects(Node& ship, PlayerController& pc) {
-    Particles& pickup = Burst(ship.CreateChild("PickupBurst"), "spark", kShieldOrder, 24);
+void BuildEffects(Node& ship, PlayerController& pc, const PlayerLooks& looks) {
+    Particles& pickup = EmitterChild(ship, "PickupBurst", looks.pickupBurst, kShieldOrder);
     pickup.playOnActivate = false;
-    pickup.worldSpace = false;
-    pickup.emitRadius = 0.3f;
-    pickup.speedMin = 1.5f;
-    pickup.speedMax = 2.5f;
-    pickup.lifetimeMin = 0.3f;
-    pickup.lifetimeMax = 0.5f;
-    pickup.sizeStart = 0.14f;
-    pickup.sizeEnd = 0.03f;
-    pickup.colorStart = {1, 0.9f, 0.35f, 1};
-    pickup.colorEnd = {1, 1, 0.8f, 0};
-    pickup.additive = true;
     pc.effBullet = &pickup;
 
     Node& die = ship.CreateChild("Explosion");
     die.SetActive(false);
-    Particles& boom = Burst(die, "explosion", kBlastOrder, 5);
+    Particles& boom = AddEmitter(die, looks.explosion, kBlastOrder);
     boom.playOnActivate = false;  // the death sequence plays it
-    boom.emitRadius = 0.25f;
-    boom.speedMin = 0.2f;
-    boom.speedMax = 0.9f;
-    boom.lifetimeMin = 0.5f;
-    boom.lifetimeMax = 0.9f;
-    boom.sizeStart = 0.9f;
-    boom.sizeEnd = 1.8f;
-    boom.colorEnd = {1, 0.5f, 0.2f, 0};
-    Particles& debris = Burst(die.CreateChild("Sparks"), "spark", kBlastOrder, 36);
-    debris.speedMin = 2;
-    debris.speedMax = 5;
-    debris.lifetimeMin = 0.4f;
-    debris.lifetimeMax = 0.9f;
-    debris.sizeStart = 0.16f;
-    debris.sizeEnd = 0.03f;
-    debris.colorStart = {1, 0.85f, 0.4f, 1};
-    debris.colorEnd = {1, 0.3f, 0.1f, 0};
-    debris.additive = true;
+    EmitterChild(die, "Sparks", looks.debris, kBlastOrder);
     pc.effDie = &boom;
 }
 
-PlayerController& BuildShip(Node& stage) {
+PlayerController& BuildShip(Node& stage, const PlayerLooks& looks) {
     Node& ship = stage.CreateChild("Ship");
     ship.SetTag(tags::kPlayer);
     ship.SetLayer(layers::kPlayer);
@@ -368,27 +413,27 @@ PlayerController& BuildShip(Node& stage) {
                   {-0.33f, -0.4f}, {-0.42f, -0.22f}, {-0.3f, 0.05f}};
     PlayerController& pc = ship.AddComponent<PlayerController>();
 
-    BuildEngine(ship, pc);
-    BuildGun(ship, pc);
+    BuildEngine(ship, pc, looks);
+    BuildGun(ship, pc, looks);
     Node& shield = ship.CreateChild("Shield");
     shield.AddComponent<engine::SpriteView>(Pic("shield"), 0, kShieldOrder).color = {1, 1, 1, 0.85f};
     pc.goSafe = &shield;
-    BuildLaser(ship, pc);
-    BuildParticleGun(ship, pc);
-    BuildEffects(ship, pc);
+    BuildLaser(ship, pc, looks);
+    BuildParticleGun(ship, pc, looks);
+    BuildEffects(ship, pc, looks);
     Node& marker = ship.CreateChild("RocketMarker");
-    marker.SetLocalPosition({0, -0.95f, 0});
+    marker.SetLocalPosition(Vec3(looks.ship.rocketMarker));
     pc.trRocket = &marker;
     return pc;
 }
 
 // The pet drone flies off the ship's left wing; its shots go into a holder of their own. It stays hidden
 // until a level asks for it.
-void BuildPet(GameSceneContext& ctx, Node& stage, Node& ship) {
-    Node& shotT = ProjectileTemplate(*ctx.templates, "BulletPet", "pet_shot", {0.08f, 0.22f});
+void BuildPet(GameSceneContext& ctx, Node& stage, Node& ship, const ShipLook& look) {
+    Node& shotT = ProjectileTemplate(*ctx.templates, "BulletPet", "pet_shot", look.petShot);
     BulletPet& shot = shotT.AddComponent<BulletPet>();
     Node& pet = ship.CreateChild("Pet");
-    pet.SetLocalPosition({-0.8f, -0.25f, 0});
+    pet.SetLocalPosition(Vec3(look.pet));
     pet.AddComponent<engine::SpriteView>(Pic("pet"), 0, kShipOrder);
     Pet& p = pet.AddComponent<Pet>();
     p.trnBulletPet = &stage.CreateChild("PetShots");
@@ -419,14 +464,15 @@ void BuildPlayer(GameSceneContext& ctx) {
     Node& stage = ctx.world->CreateChild("Player");
     ctx.gameplayScreen->AddComponent<PlayerStage>().stage = &stage;
 
-    BuildProjectiles(ctx, stage);
+    const PlayerLooks looks = ReadPlayerLooks();
+    BuildProjectiles(ctx, stage, looks.ship);
     Node& rockets = stage.CreateChild("Rockets");
-    Node& bombTemplate = BuildRocketTemplate(ctx);
-    PlayerController& pc = BuildShip(stage);
+    Node& bombTemplate = BuildRocketTemplate(ctx, looks);
+    PlayerController& pc = BuildShip(stage, looks);
     pc.goRocket = &bombTemplate;
     pc.trContent = &rockets;
     BuildButtons(ctx, pc);
-    BuildPet(ctx, stage, pc.node());
+    BuildPet(ctx, stage, pc.node(), looks.ship);
     ctx.ship = &pc.node();
     stage.CreateChild("Gate").AddComponent<PlayerStageGate>().screen = ctx.gameplayScreen;
 }
