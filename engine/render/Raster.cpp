@@ -75,7 +75,7 @@ inline uint32_t Bilerp4(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, 
 }
 
 template <bool Bilinear, bool Wrap, bool Tinted, Blend B>
-void TexturedSpan(uint32_t* dst, int n, SpanSetup s, const Mods& m) {
+void TexturedSpan(uint32_t* dst, int n, const SpanSetup& s, const Mods& m) {
     const Image& img = *s.img;
     const int w = img.w, h = img.h;
     int32_t u = s.u, v = s.v;
@@ -134,57 +134,86 @@ void TexturedSpan(uint32_t* dst, int n, SpanSetup s, const Mods& m) {
 }
 
 #if defined(__SSE2__)
-// The bilinear spans with the four channels of a pixel in 16-bit lanes: filtering, tint and blending without
-// a branch on the texel's contents (sprites alternate between clear and solid texels too often for branches).
-template <bool Wrap, bool Tinted, Blend B>
-void BilinearSpan(uint32_t* dst, int n, SpanSetup s, const Mods& m) {
-    const Image& img = *s.img;
-    // Locals, so that writing the target does not make the compiler read the picture's fields again.
-    const int w = img.w, h = img.h;
-    const ptrdiff_t stride = img.stride();
-    const uint32_t* const origin = img.Row(0);
-    const __m128i z = _mm_setzero_si128();
-    const __m128i k128 = _mm_set1_epi16(128), k255 = _mm_set1_epi16(255), k256 = _mm_set1_epi16(256);
-    const __m128i mods = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(m.a), static_cast<short>(m.r),
-                                       static_cast<short>(m.g), static_cast<short>(m.b));
-    int32_t u = s.u, v = s.v;
-    for (int i = 0; i < n; ++i) {
+// The bilinear spans with the four channels of a pixel in 16-bit lanes, two pixels a step: filtering, tint
+// and blending without a branch on the texel's contents (sprites alternate between clear and solid texels too
+// often for branches). The arithmetic is the same for one pixel or two, lane for lane.
+template <bool Wrap>
+struct Bilinear2x2 {
+    const uint32_t* origin;
+    ptrdiff_t stride;
+    int w, h;
+    int32_t wFix, hFix;
+
+    struct Texels {
+        __m128i top, bottom;  // two texels each, 8 bits a channel
+        bool Clear() const {
+            __m128i any = _mm_or_si128(top, bottom);
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF;
+        }
+    };
+    // The 2 x 2 texels at (u, v).
+    template <bool Clamp>
+    Texels Fetch(int32_t u, int32_t v) const {
         int x0 = u >> 16, y0 = v >> 16;
-        short fx = static_cast<short>((u >> 8) & 255), fy = static_cast<short>((v >> 8) & 255);
-        __m128i top, bottom;
+        if constexpr (Clamp) {
+            x0 = std::clamp(x0, -1, w - 1);
+            y0 = std::clamp(y0, -1, h - 1);
+        }
         if constexpr (Wrap) {
             int x1 = x0 + 1 == w ? 0 : x0 + 1, y1 = y0 + 1 == h ? 0 : y0 + 1;
             const uint32_t *r0 = origin + y0 * stride, *r1 = origin + y1 * stride;
-            top = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r0[x0])),
-                                     _mm_cvtsi32_si128(static_cast<int>(r0[x1])));
-            bottom = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r1[x0])),
-                                        _mm_cvtsi32_si128(static_cast<int>(r1[x1])));
+            return {_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r0[x0])),
+                                       _mm_cvtsi32_si128(static_cast<int>(r0[x1]))),
+                    _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r1[x0])),
+                                       _mm_cvtsi32_si128(static_cast<int>(r1[x1])))};
         } else {
-            // The transparent frame makes x0 + 1 and y0 + 1 safe once x0 and y0 are kept off the far edge.
-            const uint32_t* r0 = origin + std::clamp(y0, -1, h - 1) * stride + std::clamp(x0, -1, w - 1);
-            top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0));
-            bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + stride));
+            // The transparent frame makes x0 + 1 and y0 + 1 safe once x0 and y0 are kept off the far edge
+            // (a span whose ends lie inside the frame needs no clamping).
+            const uint32_t* r0 = origin + y0 * stride + x0;
+            return {_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)),
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + stride))};
         }
+    }
+    // The texels filtered down the columns and weighted across by the fractions of (u, v): the pixel is the
+    // sum of the two halves, shifted down by 8.
+    static __m128i Weighted(const Texels& t, int32_t u, int32_t v) {
+        const __m128i z = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
+        short fx = static_cast<short>((u >> 8) & 255), fy = static_cast<short>((v >> 8) & 255);
         // Products stay below 65536: channels are at most 255, weights at most 256.
         __m128i wy = _mm_set1_epi16(fy);
-        __m128i col = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, z), _mm_sub_epi16(k256, wy)),
-                                    _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, z), wy));
+        __m128i col = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t.top, z), _mm_sub_epi16(k256, wy)),
+                                    _mm_mullo_epi16(_mm_unpacklo_epi8(t.bottom, z), wy));
         col = _mm_srli_epi16(col, 8);
         __m128i wx = _mm_set1_epi16(fx);
-        __m128i mixed = _mm_mullo_epi16(col, _mm_unpacklo_epi64(_mm_sub_epi16(k256, wx), wx));
-        __m128i c = _mm_srli_epi16(_mm_add_epi16(mixed, _mm_srli_si128(mixed, 8)), 8);
-        if constexpr (Tinted) c = _mm_srli_epi16(_mm_mullo_epi16(c, mods), 8);
-        __m128i d8 = _mm_cvtsi32_si128(static_cast<int>(dst[i]));
-        __m128i out;
-        if constexpr (B == Blend::Alpha) {
-            __m128i ia = _mm_sub_epi16(k255, _mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)));
-            __m128i t = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d8, z), ia), k128);
-            t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-            out = _mm_packus_epi16(_mm_add_epi16(c, t), z);
-        } else {
-            out = _mm_adds_epu8(_mm_packus_epi16(c, z), d8);
-        }
-        dst[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+        return _mm_mullo_epi16(col, _mm_unpacklo_epi64(_mm_sub_epi16(k256, wx), wx));
+    }
+    // Where x0 and y0 need no clamping.
+    bool InRange(int64_t u, int64_t v) const { return u >= -65536 && u < wFix && v >= -65536 && v < hFix; }
+};
+
+// Two filtered pixels (or one, in the low half) tinted and laid over (or added to) two target pixels.
+template <bool Tinted, Blend B>
+inline __m128i Blend2(__m128i c, __m128i mods, __m128i d8) {
+    const __m128i z = _mm_setzero_si128();
+    if constexpr (Tinted) c = _mm_srli_epi16(_mm_mullo_epi16(c, mods), 8);
+    if constexpr (B == Blend::Alpha) {
+        __m128i a =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i t =
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d8, z), _mm_sub_epi16(_mm_set1_epi16(255), a)),
+                          _mm_set1_epi16(128));
+        // (t + (t >> 8)) >> 8, the rounded division by 255, is t * 257 >> 16 for every 16-bit t.
+        t = _mm_mulhi_epu16(t, _mm_set1_epi16(257));
+        return _mm_packus_epi16(_mm_add_epi16(c, t), z);
+    } else {
+        return _mm_adds_epu8(_mm_packus_epi16(c, z), d8);
+    }
+}
+
+template <bool Wrap, bool Tinted, Blend B, bool Clamp>
+void BilinearRun(uint32_t* dst, int n, int32_t u, int32_t v, const SpanSetup& s, const Bilinear2x2<Wrap>& f,
+                 __m128i mods) {
+    auto step = [&] {
         u += s.du;
         v += s.dv;
         if constexpr (Wrap) {
@@ -193,23 +222,67 @@ void BilinearSpan(uint32_t* dst, int n, SpanSetup s, const Mods& m) {
             if (v >= s.hFix) v -= s.hFix;
             if (v < 0) v += s.hFix;
         }
+    };
+    int i = 0;
+    // Clear texels leave the target as it is under either blend: a pair of pixels that samples only those
+    // (the clear margins of a turned sprite, mostly) is passed over.
+    for (; i + 1 < n; i += 2) {
+        const int32_t ua = u, va = v;
+        const auto ta = f.template Fetch<Clamp>(u, v);
+        step();
+        const int32_t ub = u, vb = v;
+        const auto tb = f.template Fetch<Clamp>(u, v);
+        step();
+        if (ta.Clear() && tb.Clear()) continue;
+        __m128i a = f.Weighted(ta, ua, va), b = f.Weighted(tb, ub, vb);
+        __m128i c = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
+        __m128i d8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), Blend2<Tinted, B>(c, mods, d8));
+    }
+    if (i < n) {
+        const auto ta = f.template Fetch<Clamp>(u, v);
+        if (ta.Clear()) return;
+        __m128i a = f.Weighted(ta, u, v);
+        __m128i c = _mm_srli_epi16(_mm_add_epi16(a, _mm_srli_si128(a, 8)), 8);
+        __m128i d8 = _mm_cvtsi32_si128(static_cast<int>(dst[i]));
+        dst[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(Blend2<Tinted, B>(c, mods, d8)));
+    }
+}
+
+template <bool Wrap, bool Tinted, Blend B>
+void BilinearSpan(uint32_t* dst, int n, const SpanSetup& s, const Mods& m) {
+    const Image& img = *s.img;
+    // Locals, so that writing the target does not make the compiler read the picture's fields again.
+    const Bilinear2x2<Wrap> f{img.Row(0), img.stride(), img.w, img.h, s.wFix, s.hFix};
+    const __m128i mods = _mm_set_epi16(
+        static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g), static_cast<short>(m.b),
+        static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g), static_cast<short>(m.b));
+    if constexpr (!Wrap) {
+        // Both ends inside the frame: every sample between is too, as u and v move in a straight line.
+        int64_t ue = s.u + static_cast<int64_t>(n - 1) * s.du, ve = s.v + static_cast<int64_t>(n - 1) * s.dv;
+        if (f.InRange(s.u, s.v) && f.InRange(ue, ve)) {
+            BilinearRun<Wrap, Tinted, B, false>(dst, n, s.u, s.v, s, f, mods);
+            return;
+        }
+        BilinearRun<Wrap, Tinted, B, true>(dst, n, s.u, s.v, s, f, mods);
+    } else {
+        BilinearRun<Wrap, Tinted, B, false>(dst, n, s.u, s.v, s, f, mods);
     }
 }
 #endif
 
-using SpanFn = void (*)(uint32_t*, int, SpanSetup, const Mods&);
+using SpanFn = void (*)(uint32_t*, int, const SpanSetup&, const Mods&);
+
+bool portableOnly = false;
 
 template <bool Bilinear, bool Wrap, bool Tinted, Blend B>
-constexpr SpanFn Span() {
+SpanFn Span() {
 #if defined(__SSE2__)
     if constexpr (Bilinear) {
-        return &BilinearSpan<Wrap, Tinted, B>;
-    } else {
-        return &TexturedSpan<Bilinear, Wrap, Tinted, B>;
+        if (!portableOnly) return &BilinearSpan<Wrap, Tinted, B>;
     }
-#else
-    return &TexturedSpan<Bilinear, Wrap, Tinted, B>;
 #endif
+    return &TexturedSpan<Bilinear, Wrap, Tinted, B>;
 }
 template <bool Bilinear, bool Wrap, bool Tinted>
 SpanFn PickBlend(Blend b) {
@@ -268,6 +341,10 @@ inline int32_t Fix(double v) {
 }
 
 }  // namespace
+
+void UsePortableSpans(bool on) {
+    portableOnly = on;
+}
 
 void Image::Resize(int width, int height) {
     w = std::max(width, 0);

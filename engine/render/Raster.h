@@ -64,6 +64,10 @@ void Composite(Image& dst, const Image& src, int x, int y);
 // Straight-alpha 32-bit ARGB pixels to a premultiplied picture.
 void FromStraightArgb(Image& out, const uint32_t* px, int w, int h, int pitchBytes, float alpha = 1);
 
+// Draws with the plain C++ spans an ARM build has even where vector ones exist, so that a test on this
+// machine sees that path's pixels too.
+void UsePortableSpans(bool on);
+
 // Straight-alpha colour to the packed opaque target colour.
 uint32_t PackOpaque(Color c);
 
