@@ -1,7 +1,8 @@
 // 5,000 rotated sprites drawn offscreen into a 540 x 960 picture: once through the engine (a scene of
 // SpriteView nodes, walked, sorted and rasterised every frame) and once by hand with SDL's own software
 // renderer (textures made from the same SVGs at the same pixel sizes, one copy call per sprite). Same
-// pictures, sizes, positions and angles in both.
+// pictures, sizes, positions and angles in both. Then the storm of a boss fight, drawn in software and handed
+// to the GPU backend.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -11,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/AllocCount.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteView.h"
 
@@ -69,9 +72,8 @@ Vec2 WorldSize(const engine::Sprite& s, float size) {
     return n * k;
 }
 
-// Draws `count` sprites of the layout through the engine into a `width` x `height` picture, each iteration
-// one frame.
-void DrawThroughEngine(benchmark::State& state, const std::vector<Placed>& layout, int width, int height) {
+// A scene of the layout's sprites, each its own SpriteView node, seen by a camera.
+std::unique_ptr<engine::Scene> SceneOf(const std::vector<Placed>& layout) {
     UseAssets();
     auto scene = std::make_unique<engine::Scene>();
     scene->CreateRoot("Main Camera").AddComponent<engine::Camera>();
@@ -83,6 +85,12 @@ void DrawThroughEngine(benchmark::State& state, const std::vector<Placed>& layou
         n.SetLocalPosition({p.at.x, p.at.y, 0});
         n.SetLocalRotation(p.angle);
     }
+    return scene;
+}
+
+// Draws the layout through the engine into a `width` x `height` picture, each iteration one frame.
+void DrawThroughEngine(benchmark::State& state, const std::vector<Placed>& layout, int width, int height) {
+    auto scene = SceneOf(layout);
     engine::Renderer::SetOffscreenSize(width, height);
     engine::Renderer::RenderOffscreen();  // rasterises the pictures once
     for (auto _ : state) {
@@ -100,21 +108,28 @@ void BM_SpritesEngine(benchmark::State& state) {
 }
 BENCHMARK(BM_SpritesEngine)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// A boss fight's busy frame drawn by the software rasteriser on a phone-shaped picture of the given rows (960
-// is the game's own 540 x 960, taller ones are 19.5:9 screens): 1,000 sprites, of which 600 bullets, 200
-// coins and 200 enemies, all rotated.
-void BM_RenderStorm(benchmark::State& state) {
-    const int rows = static_cast<int>(state.range(0));
-    const int width = rows == 960 ? 540 : static_cast<int>(std::lround(rows * 9 / 19.5));
-    auto storm = [](int i) {
+// A boss fight's busy frame on a phone-shaped picture of the given rows (960 is the game's own 540 x 960,
+// taller ones are 19.5:9 screens): 1,000 sprites, of which 600 bullets, 200 coins and 200 enemies, all
+// rotated.
+std::vector<Placed> StormLayout() {
+    return Layout(1000, [](int i) {
         const int tenth = i % 10;
         return tenth < 6 ? 2 : tenth < 8 ? 3 : tenth % 2;
-    };
-    DrawThroughEngine(state, Layout(1000, storm), width, rows);
+    });
+}
+int StormWidth(int rows) {
+    return rows == 960 ? 540 : static_cast<int>(std::lround(rows * 9 / 19.5));
+}
+
+// The storm drawn by the software backend.
+void BM_RenderStorm(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    DrawThroughEngine(state, StormLayout(), StormWidth(rows), rows);
 }
 BENCHMARK(BM_RenderStorm)->Arg(960)->Arg(2340)->Unit(benchmark::kMillisecond);
 
 struct SdlFree {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
     void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
     void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
@@ -165,5 +180,60 @@ void BM_SpritesRawSDL(benchmark::State& state) {
     engine::Sprite::ClearCache();
 }
 BENCHMARK(BM_SpritesRawSDL)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The storm handed to the GPU backend: our CPU time per frame to build the draw list and submit it to SDL's
+// renderer, without the driver's own drawing and present (flushed outside the timing). The renderer is the
+// first one SDL's display-less video driver offers (its OpenGL through EGL where Mesa is installed, else
+// SDL's software renderer); the label names it.
+void BM_RenderStormSubmit(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    const int width = StormWidth(rows);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    {
+        std::unique_ptr<SDL_Window, SdlFree> window(
+            SDL_CreateWindow("storm", 0, 0, width, rows, SDL_WINDOW_HIDDEN));
+        std::unique_ptr<SDL_Renderer, SdlFree> r(window ? SDL_CreateRenderer(window.get(), -1, 0) : nullptr);
+        if (!r) {
+            state.SkipWithError(SDL_GetError());
+        } else {
+            SDL_RendererInfo info{};
+            SDL_GetRendererInfo(r.get(), &info);
+            state.SetLabel(info.name ? info.name : "?");
+            auto scene = SceneOf(StormLayout());
+            // Warm-up: every picture rasterised and uploaded, every list at its working size.
+            for (int i = 0; i < 10; ++i) {
+                engine::RenderBackend::RenderThrough(*r);
+                SDL_RenderPresent(r.get());
+            }
+            size_t frames = 0, allocations = 0;
+            for (auto _ : state) {
+                bench::StartCountingAllocations();
+                engine::RenderBackend::RenderThrough(*r);
+                allocations += bench::StopCountingAllocations();
+                ++frames;
+                state.PauseTiming();
+                SDL_RenderPresent(r.get());
+                state.ResumeTiming();
+            }
+            state.counters["allocs_per_frame"] =
+                frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+            state.counters["drawn"] = engine::Renderer::Stats().world;
+            state.counters["batches"] = engine::Renderer::Stats().batches;
+            engine::RenderBackend::ReleaseRenderer();
+            scene.reset();
+        }
+    }
+    engine::Renderer::Shutdown();
+    engine::Sprite::ClearCache();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    SDL_ResetHint(SDL_HINT_RENDER_BATCHING);
+}
+BENCHMARK(BM_RenderStormSubmit)->Arg(960)->Arg(2340)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

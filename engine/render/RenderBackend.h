@@ -2,12 +2,13 @@
 // The SDL side of the renderer, for the app backends (engine/app) only; the rest of the engine and the game
 // use engine/render/Renderer.h.
 //
-// The window backend creates the SDL_Window (and initialises SDL video), then attaches it here. Our
-// rasteriser draws every picture; how it reaches the window depends on what SDL offers: through an
-// accelerated SDL_Renderer (the picture uploaded each frame) when that is a real GPU, else straight into the
-// window's own surface, since uploading through a software OpenGL costs far more than the drawing itself. The
-// picture is the letterboxed area of the window's drawable size (high-DPI pixels), at most `maxFrameHeight`
-// tall when that is set (then scaled up smoothly). Detach before destroying the window.
+// The window backend creates the SDL_Window (and initialises SDL video), then attaches it here. Which
+// backend draws the window depends on what SDL offers: the GPU backend through SDL's accelerated renderer
+// when that runs on a real GPU (or SDL_RENDER_DRIVER names one), else the software backend, our rasteriser,
+// straight into the window's own surface, since drawing or uploading through a software OpenGL costs far
+// more than the rasterising itself. The picture is the letterboxed area of the window's drawable size
+// (high-DPI pixels); in software at most `maxFrameHeight` tall when that is set (then scaled up). Detach
+// before destroying the window.
 #include <SDL2/SDL.h>
 
 #include <string>
@@ -17,23 +18,25 @@ namespace engine {
 struct WindowOptions {
     bool vsync = true;
     int maxFrameHeight = 0;      // 0: draw at the full drawable resolution
-    bool forceSoftware = false;  // never present through an accelerated renderer
+    bool forceSoftware = false;  // the software backend, whatever the machine has
 };
 
 // What SDL's accelerated renderer turned out to be, and whether software was asked for.
 struct RendererReport {
     bool forcedSoftware = false;
     bool available = false;  // an accelerated renderer could be made
+    std::string asked;       // SDL_RENDER_DRIVER, when the environment names a driver
     std::string name;        // SDL's name for it ("opengl", "opengles2", "software", ...)
     std::string glRenderer;  // GL_VENDOR and GL_RENDERER when it is an OpenGL one
 };
-enum class Presenter { Accelerated, WindowSurface };
+enum class Presenter { Gpu, Software };
 struct PresenterChoice {
-    Presenter presenter = Presenter::WindowSurface;
+    Presenter presenter = Presenter::Software;
     std::string why;  // for the log line
 };
 // Pure: a renderer that is a software implementation in disguise ("software", Mesa's llvmpipe, softpipe or
-// swrast) presents through the window surface, as does a forced or missing one.
+// swrast) leaves the drawing to the software backend, as does a forced or missing one; a driver named in
+// SDL_RENDER_DRIVER is used as it is.
 PresenterChoice ChoosePresenter(const RendererReport& report);
 
 class RenderBackend {
@@ -46,6 +49,11 @@ class RenderBackend {
     // Draws the current scene into `target`, which must be a 32-bit ARGB8888 (or RGB888) surface; the picture
     // is letterboxed inside it. False for another format.
     static bool RenderTo(SDL_Surface& target);
+    // Draws the current scene through the GPU backend on `renderer`, into its current target (a target
+    // texture, or its window) at that target's size, letterboxed; no present. False when it cannot draw.
+    static bool RenderThrough(SDL_Renderer& renderer);
+    // Lets go of the textures made on a renderer given to RenderThrough (before that renderer is destroyed).
+    static void ReleaseRenderer();
     // The last offscreen picture (Renderer::RenderOffscreen), or nullptr.
     static SDL_Surface* Offscreen();
 };

@@ -14,6 +14,7 @@
 #include "engine/platform/FileWrite.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/GpuBackend.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/TextCache.h"
@@ -25,15 +26,20 @@ namespace {
 struct SurfaceFree {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
-struct TextureFree {
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-};
 struct RendererFree {
     void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 struct State {
+    State() {
+        // A picture that goes takes its GPU texture with it.
+        auto forget = [this](const raster::Image* img) {
+            if (gpu) gpu->Forget(img);
+        };
+        textures.onForget = forget;
+        texts.onForget = forget;
+    }
     render::Textures textures;
     render::TextCache texts;
     render::Painter painter;
@@ -44,9 +50,10 @@ struct State {
     // The window side
     SDL_Window* window = nullptr;
     WindowOptions options;
-    std::unique_ptr<SDL_Renderer, RendererFree> windowRenderer;  // none: presented through the window surface
-    std::unique_ptr<SDL_Texture, TextureFree> frameTexture;
-    SurfacePtr frame;
+    std::unique_ptr<SDL_Renderer, RendererFree> windowRenderer;  // the GPU backend's; none in software
+    // Draws through windowRenderer, or through the renderer a test handed to RenderThrough.
+    std::unique_ptr<render::GpuBackend> gpu;
+    SurfacePtr frame;    // the software backend's picture
     Viewport frameRect;  // where the frame goes in the window, drawable pixels
 };
 
@@ -68,6 +75,31 @@ SurfacePtr MakeSurface(int w, int h) {
     return s;
 }
 
+void BuildList(int w, int h, RenderStats& stats) {
+    State& st = S();
+    render::View view = render::View::For(Camera::Main(), w, h);
+    st.painter.Build(w, h, view, st.textures, st.texts, stats, st.list);
+}
+
+// After a frame was drawn: the counts, and the caches may let pictures go.
+void FinishFrame(RenderStats& stats) {
+    State& st = S();
+    stats.width = st.list.width;
+    stats.height = st.list.height;
+    stats.rasterised = st.textures.rasterisedThisFrame();
+    st.textures.EndFrame();
+    st.texts.EndFrame();
+    stats.textures = st.textures.count();
+    stats.textureBytes = st.textures.bytes();
+    stats.texts = st.texts.count();
+    if (st.gpu) {
+        stats.gpuTextures = st.gpu->textures();
+        stats.gpuTextureBytes = st.gpu->textureBytes();
+        stats.batches = st.gpu->batches();
+    }
+    st.stats = stats;
+}
+
 bool Draw(SDL_Surface& surface) {
     Uint32 fmt = surface.format->format;
     if (fmt != SDL_PIXELFORMAT_ARGB8888 && fmt != SDL_PIXELFORMAT_RGB888) {
@@ -81,33 +113,49 @@ bool Draw(SDL_Surface& surface) {
     t.w = surface.w;
     t.h = surface.h;
     t.stride = surface.pitch / 4;
-    render::View view = render::View::For(Camera::Main(), surface.w, surface.h);
     RenderStats stats;
-    st.painter.Build(surface.w, surface.h, view, st.textures, st.texts, stats, st.list);
+    BuildList(surface.w, surface.h, stats);
     render::DrawSoftware(st.list, t);
     if (locked) SDL_UnlockSurface(&surface);
-    stats.width = surface.w;
-    stats.height = surface.h;
-    stats.rasterised = st.textures.rasterisedThisFrame();
-    st.textures.EndFrame();
-    st.texts.EndFrame();
-    stats.textures = st.textures.count();
-    stats.textureBytes = st.textures.bytes();
-    stats.texts = st.texts.count();
-    st.stats = stats;
+    FinishFrame(stats);
     return true;
 }
 
-// Draws into the window's frame picture, sized to the letterboxed part of the drawable area.
+// The size of what `r` draws into: its target texture when one is set, else its output.
+bool TargetSize(SDL_Renderer& r, int& w, int& h) {
+    if (SDL_Texture* target = SDL_GetRenderTarget(&r))
+        return SDL_QueryTexture(target, nullptr, nullptr, &w, &h) == 0 && w > 0 && h > 0;
+    return SDL_GetRendererOutputSize(&r, &w, &h) == 0 && w > 0 && h > 0;
+}
+
+// Draws the current scene through the GPU backend on `r` (made for it when it had another one).
+bool DrawGpu(SDL_Renderer& r) {
+    State& st = S();
+    int w = 0, h = 0;
+    if (!TargetSize(r, w, h)) return false;
+    if (!st.gpu || &st.gpu->renderer() != &r) {
+        st.gpu.reset();
+        auto gpu = std::make_unique<render::GpuBackend>(r);
+        if (std::string why; !gpu->Ready(why)) {
+            Log::Error("render: the GPU backend cannot draw: " + why);
+            return false;
+        }
+        st.gpu = std::move(gpu);
+    }
+    RenderStats stats;
+    BuildList(w, h, stats);
+    st.gpu->Draw(st.list);
+    FinishFrame(stats);
+    return true;
+}
+
+// Draws into the window's frame picture (software backend), sized to the letterboxed part of the drawable
+// area.
 bool DrawWindowFrame() {
     State& st = S();
     if (!st.window) return false;
     int dw = 0, dh = 0;
-    if (st.windowRenderer) {
-        if (SDL_GetRendererOutputSize(st.windowRenderer.get(), &dw, &dh) != 0) return false;
-    } else {
-        SDL_GetWindowSizeInPixels(st.window, &dw, &dh);
-    }
+    SDL_GetWindowSizeInPixels(st.window, &dw, &dh);
     if (dw <= 0 || dh <= 0) return false;
     Camera* cam = Camera::Main();
     Viewport vp =
@@ -121,19 +169,9 @@ bool DrawWindowFrame() {
     }
     st.frameRect = {std::round(vp.x), std::round(vp.y), std::round(vp.w), std::round(vp.h)};
     if (!st.frame || st.frame->w != fw || st.frame->h != fh) {
-        st.frameTexture.reset();
         st.frame = MakeSurface(fw, fh);
         if (!st.frame) return false;
         SDL_SetSurfaceBlendMode(st.frame.get(), SDL_BLENDMODE_NONE);  // copied as it is, never blended
-        if (!st.windowRenderer) return Draw(*st.frame);
-        st.frameTexture.reset(SDL_CreateTexture(st.windowRenderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                                SDL_TEXTUREACCESS_STREAMING, fw, fh));
-        if (!st.frameTexture) {
-            Log::Error(std::string("render: no window texture (") + SDL_GetError() + ")");
-            st.frame.reset();
-            return false;
-        }
-        SDL_SetTextureScaleMode(st.frameTexture.get(), SDL_ScaleModeLinear);
     }
     return Draw(*st.frame);
 }
@@ -152,17 +190,6 @@ std::string GlStrings(std::string_view rendererName) {
     return text(kVendor) + " " + text(kRenderer);
 }
 
-void PresentThroughRenderer(State& st) {
-    SDL_Renderer* r = st.windowRenderer.get();
-    SDL_UpdateTexture(st.frameTexture.get(), nullptr, st.frame->pixels, st.frame->pitch);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    SDL_Rect dst{static_cast<int>(st.frameRect.x), static_cast<int>(st.frameRect.y),
-                 static_cast<int>(st.frameRect.w), static_cast<int>(st.frameRect.h)};
-    SDL_RenderCopy(r, st.frameTexture.get(), nullptr, &dst);
-    SDL_RenderPresent(r);
-}
-
 void PresentThroughSurface(State& st) {
     SDL_Surface* out = SDL_GetWindowSurface(st.window);  // remade by SDL after a resize
     if (!out) return;
@@ -179,18 +206,24 @@ void PresentThroughSurface(State& st) {
 }  // namespace
 
 PresenterChoice ChoosePresenter(const RendererReport& report) {
-    if (report.forcedSoftware) return {Presenter::WindowSurface, "--software-render asks for it"};
-    if (!report.available) return {Presenter::WindowSurface, "no accelerated renderer can be made"};
+    if (report.forcedSoftware) return {Presenter::Software, "--software-render asks for it"};
+    if (!report.available)
+        return {Presenter::Software, report.asked.empty() ? "no accelerated renderer can be made"
+                                                          : "SDL_RENDER_DRIVER asks for '" + report.asked +
+                                                                "', which cannot be made"};
+    const std::string what =
+        "'" + report.name + "'" + (report.glRenderer.empty() ? "" : " (" + report.glRenderer + ")");
+    // Whoever names a driver gets it, whatever it runs on.
+    if (!report.asked.empty())
+        return {Presenter::Gpu, "SDL_RENDER_DRIVER asks for '" + report.asked + "': " + what};
     std::string said = report.name + " " + report.glRenderer;
     std::transform(said.begin(), said.end(), said.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const std::string what =
-        "'" + report.name + "'" + (report.glRenderer.empty() ? "" : " (" + report.glRenderer + ")");
     for (std::string_view soft : {"software", "llvmpipe", "softpipe", "swrast"})
         if (said.find(soft) != std::string::npos)
-            return {Presenter::WindowSurface,
+            return {Presenter::Software,
                     "the accelerated renderer " + what + " is a software implementation"};
-    return {Presenter::Accelerated, "the accelerated renderer " + what + " runs on a GPU"};
+    return {Presenter::Gpu, "the accelerated renderer " + what + " runs on a GPU"};
 }
 
 // ---- Renderer
@@ -223,11 +256,37 @@ bool Renderer::OffscreenPixel(int x, int y, Color& out) {
     return true;
 }
 
+// The GPU backend's picture of the current scene read back from the window's renderer (the letterboxed part;
+// drawn, not shown: the next frame draws again anyway).
+SurfacePtr ReadWindowPicture(State& st) {
+    SDL_Renderer* r = st.windowRenderer.get();
+    if (!r || !DrawGpu(*r)) return nullptr;
+    const Viewport& vp = st.list.viewport;
+    SDL_Rect rect{static_cast<int>(vp.x), static_cast<int>(vp.y), static_cast<int>(vp.w),
+                  static_cast<int>(vp.h)};
+    SurfacePtr pic = MakeSurface(rect.w, rect.h);
+    if (pic && SDL_RenderReadPixels(r, &rect, SDL_PIXELFORMAT_ARGB8888, pic->pixels, pic->pitch) != 0) {
+        Log::Error(std::string("render: the picture cannot be read back (") + SDL_GetError() + ")");
+        pic.reset();
+    }
+    if (pic) {
+        // The window's alpha means nothing; a screenshot is opaque, as the software one is.
+        SDL_SetSurfaceBlendMode(pic.get(), SDL_BLENDMODE_NONE);
+        for (int y = 0; y < pic->h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pic->pixels) + y * pic->pitch);
+            for (int x = 0; x < pic->w; ++x) row[x] |= 0xFF000000u;
+        }
+    }
+    return pic;
+}
+
 bool Renderer::SaveScreenshot(const std::string& path) {
     State& st = S();
     SDL_Surface* pic = nullptr;
+    SurfacePtr read;
     if (st.windowRenderer) {
-        if (DrawWindowFrame()) pic = st.frame.get();
+        read = ReadWindowPicture(st);
+        pic = read.get();
     } else if (RenderOffscreen()) {
         pic = st.offscreen.get();
     }
@@ -252,12 +311,13 @@ bool Renderer::HasWindow() {
 }
 
 void Renderer::RenderWindow() {
-    if (!HasWindow() || !DrawWindowFrame()) return;
+    if (!HasWindow()) return;
     State& st = S();
-    if (st.windowRenderer)
-        PresentThroughRenderer(st);
-    else
+    if (SDL_Renderer* r = st.windowRenderer.get()) {
+        if (DrawGpu(*r)) SDL_RenderPresent(r);
+    } else if (DrawWindowFrame()) {
         PresentThroughSurface(st);
+    }
 }
 
 const RenderStats& Renderer::Stats() {
@@ -285,9 +345,12 @@ bool RenderBackend::AttachWindow(SDL_Window* window, const WindowOptions& option
     DetachWindow();
     if (!window) return false;
     State& st = S();
-    Uint32 flags = SDL_RENDERER_ACCELERATED;
-    if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
     RendererReport report{.forcedSoftware = options.forceSoftware};
+    if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER); asked && *asked) report.asked = asked;
+    // Our backend sets every state it draws with, so SDL may queue its drawing however it likes.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    Uint32 flags = report.asked.empty() ? SDL_RENDERER_ACCELERATED : 0;
+    if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
     if (!options.forceSoftware) st.windowRenderer.reset(SDL_CreateRenderer(window, -1, flags));
     if (st.windowRenderer) {
         report.available = true;
@@ -296,7 +359,14 @@ bool RenderBackend::AttachWindow(SDL_Window* window, const WindowOptions& option
         report.glRenderer = GlStrings(report.name);
     }
     PresenterChoice choice = ChoosePresenter(report);
-    if (choice.presenter == Presenter::WindowSurface) {
+    if (choice.presenter == Presenter::Gpu) {
+        st.gpu = std::make_unique<render::GpuBackend>(*st.windowRenderer);
+        if (std::string why; !st.gpu->Ready(why)) {
+            st.gpu.reset();
+            choice = {Presenter::Software, "the GPU backend cannot draw on '" + report.name + "': " + why};
+        }
+    }
+    if (choice.presenter == Presenter::Software) {
         st.windowRenderer.reset();
         // SDL would otherwise back the window surface with a texture of the very renderer just turned down.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -304,11 +374,12 @@ bool RenderBackend::AttachWindow(SDL_Window* window, const WindowOptions& option
             Log::Error(std::string("render: the window cannot be drawn to (") + SDL_GetError() + ")");
             return false;
         }
+        Log::Message("render: the software backend draws, the window's own surface presents (" + choice.why +
+                     ")");
+    } else {
+        Log::Message("render: the GPU backend draws through SDL's '" + report.name + "' renderer (" +
+                     choice.why + ")");
     }
-    Log::Message(std::string("render: our rasteriser draws, ") +
-                 (choice.presenter == Presenter::WindowSurface ? "the window's own surface presents"
-                                                               : "SDL's accelerated renderer presents") +
-                 " (" + choice.why + ")");
     st.window = window;
     st.options = options;
     return true;
@@ -317,8 +388,8 @@ bool RenderBackend::AttachWindow(SDL_Window* window, const WindowOptions& option
 void RenderBackend::DetachWindow() {
     if (!Slot()) return;
     State& st = S();
-    st.frameTexture.reset();
     st.frame.reset();
+    st.gpu.reset();
     st.windowRenderer.reset();
     st.window = nullptr;
 }
@@ -332,6 +403,16 @@ SDL_Renderer* RenderBackend::WindowRenderer() {
 
 bool RenderBackend::RenderTo(SDL_Surface& target) {
     return Draw(target);
+}
+
+bool RenderBackend::RenderThrough(SDL_Renderer& renderer) {
+    return DrawGpu(renderer);
+}
+
+void RenderBackend::ReleaseRenderer() {
+    if (!Slot()) return;
+    State& st = S();
+    if (st.gpu && &st.gpu->renderer() != st.windowRenderer.get()) st.gpu.reset();
 }
 
 SDL_Surface* RenderBackend::Offscreen() {

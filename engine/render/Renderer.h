@@ -3,9 +3,11 @@
 //
 // Order: the camera's background, the world drawables (SpriteView, SpritePartsView, QuadView, Particles)
 // sorted by sorting layer, order, then tree order; then every Canvas by its sorting order with its UI in tree
-// order. Only nodes active in the hierarchy with enabled components are drawn. Every frame, window or
-// offscreen, is drawn by the same software rasteriser into a 32-bit picture, so the same scene at the same
-// size gives the same pixels in both; a window frame is then uploaded and shown letterboxed.
+// order. Only nodes active in the hierarchy with enabled components are drawn. The painter turns the scene
+// into a draw list; offscreen pictures (screenshots, tests) are drawn from it by the software backend, our
+// rasteriser, so the same scene at the same size gives the same pixels every time; a window is drawn by the
+// GPU backend where there is a real GPU (within a small tolerance of the software pixels), else by the
+// software backend too, letterboxed either way.
 //
 // Headless nothing is drawn unless asked for (RenderOffscreen, SaveScreenshot). No video subsystem is needed
 // for that. The SDL side (attaching a window) is in engine/render/RenderBackend.h, for the app backends only.
@@ -26,6 +28,10 @@ struct RenderStats {
     int textures = 0;           // pictures cached
     size_t textureBytes = 0;
     int texts = 0;  // text pictures cached
+    // The GPU backend's, when it drew the frame
+    int gpuTextures = 0;
+    size_t gpuTextureBytes = 0;
+    int batches = 0;  // geometry calls
 };
 
 class Renderer {
@@ -38,8 +44,9 @@ class Renderer {
     // The colour of a pixel of the last offscreen picture; false outside it or before the first one.
     static bool OffscreenPixel(int x, int y, Color& out);
 
-    // Draws the current scene and writes it as a PNG: at the window's frame size when a window is attached,
-    // else at the offscreen size. Missing parent folders are made. On failure one error names the file.
+    // Draws the current scene and writes it as a PNG: the GPU backend's picture at the window's frame size
+    // when it draws the window, else the software backend's at the offscreen size. Missing parent folders are
+    // made. On failure one error names the file.
     static bool SaveScreenshot(const std::string& path);
 
     static bool HasWindow();

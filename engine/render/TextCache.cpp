@@ -58,6 +58,7 @@ std::string TextCache::FindFont(bool bold) {
 }
 
 TextCache::~TextCache() {
+    onForget = nullptr;  // whoever listened may be gone already
     Clear();
     for (auto*& f : fonts_)
         if (f) {
@@ -164,12 +165,18 @@ void TextCache::EndFrame() {
         size_t drop = std::min(old.size(), map_.size() - kMaxEntries * 3 / 4);
         std::vector<std::string> keys;
         for (size_t i = 0; i < drop; ++i) keys.push_back(*old[i].second);
-        for (auto& k : keys) map_.erase(k);
+        for (auto& k : keys) {
+            auto it = map_.find(k);
+            if (onForget) onForget(&it->second.img);
+            map_.erase(it);
+        }
     }
     ++frame_;
 }
 
 void TextCache::Clear() {
+    if (onForget)
+        for (auto& [k, e] : map_) onForget(&e.img);
     map_.clear();
 }
 

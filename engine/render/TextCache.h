@@ -4,6 +4,7 @@
 // fades reuse one picture. Fonts are found at run time: the assets' fonts/ folder first, then the usual
 // system places.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,6 +39,8 @@ class TextCache {
     const raster::Image* Get(std::string_view text, const TextStyle& style);
     void EndFrame();
     void Clear();
+    // Told of every picture just before it goes (so a copy of it elsewhere, a GPU texture, goes with it).
+    std::function<void(const raster::Image*)> onForget;
     int count() const { return static_cast<int>(map_.size()); }
 
     // The font file used for a weight, or empty when none is found.

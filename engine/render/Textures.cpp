@@ -138,6 +138,7 @@ void Textures::EndFrame() {
         for (auto& [used, k] : old) {
             if (bytes_ <= budget_ * 3 / 4) break;
             auto it = map_.find(k);
+            if (onForget) onForget(&it->second.img);
             bytes_ -= it->second.img.Bytes();
             map_.erase(it);
         }
@@ -146,6 +147,8 @@ void Textures::EndFrame() {
 }
 
 void Textures::Clear() {
+    if (onForget)
+        for (auto& [k, e] : map_) onForget(&e.img);
     map_.clear();
     files_.clear();
     bytes_ = 0;

@@ -4,6 +4,7 @@
 // rasters; a PNG is decoded once. Least recently used pictures go when the budget is exceeded, never during a
 // frame, so the pointers handed out stay valid until EndFrame.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -26,6 +27,8 @@ class Textures {
 
     void EndFrame();
     void Clear();
+    // Told of every picture just before it goes (so a copy of it elsewhere, a GPU texture, goes with it).
+    std::function<void(const raster::Image*)> onForget;
     void SetBudget(size_t bytes) { budget_ = bytes; }
     size_t bytes() const { return bytes_; }
     int count() const { return static_cast<int>(map_.size()); }

@@ -21,20 +21,31 @@ void PrintTo(const ChoiceCase& c, std::ostream* os) {
 
 // A software OpenGL under a virtual display calls itself accelerated; only its strings tell.
 const ChoiceCase kCases[] = {
-    {"forced", {true, true, "opengl", "AMD Radeon RX 6600"}, Presenter::WindowSurface, "--software-render"},
-    {"none", {false, false, "", ""}, Presenter::WindowSurface, "no accelerated renderer"},
-    {"sdlSoftware", {false, true, "software", ""}, Presenter::WindowSurface, "software implementation"},
+    {"forced", {true, true, "", "opengl", "AMD Radeon RX 6600"}, Presenter::Software, "--software-render"},
+    {"forcedOverAskedDriver", {true, true, "opengl", "opengl", ""}, Presenter::Software, "--software-render"},
+    {"none", {false, false, "", "", ""}, Presenter::Software, "no accelerated renderer"},
+    {"sdlSoftware", {false, true, "", "software", ""}, Presenter::Software, "software implementation"},
     {"llvmpipe",
-     {false, true, "opengl", "Mesa llvmpipe (LLVM 15.0.6, 256 bits)"},
-     Presenter::WindowSurface,
+     {false, true, "", "opengl", "Mesa llvmpipe (LLVM 15.0.6, 256 bits)"},
+     Presenter::Software,
      "(Mesa llvmpipe (LLVM 15.0.6, 256 bits)) is a software implementation"},
-    {"softpipe", {false, true, "opengles2", "Mesa Softpipe"}, Presenter::WindowSurface, "software"},
-    {"swrast", {false, true, "opengl", "Mesa Project SWRAST"}, Presenter::WindowSurface, "software"},
+    {"softpipe", {false, true, "", "opengles2", "Mesa Softpipe"}, Presenter::Software, "software"},
+    {"swrast", {false, true, "", "opengl", "Mesa Project SWRAST"}, Presenter::Software, "software"},
     {"gpu",
-     {false, true, "opengl", "AMD AMD Radeon RX 6600 (radeonsi, navi23)"},
-     Presenter::Accelerated,
+     {false, true, "", "opengl", "AMD AMD Radeon RX 6600 (radeonsi, navi23)"},
+     Presenter::Gpu,
      "'opengl' (AMD AMD Radeon RX 6600 (radeonsi, navi23)) runs on a GPU"},
-    {"gpuWithoutGlStrings", {false, true, "vulkan", ""}, Presenter::Accelerated, "'vulkan' runs on a GPU"},
+    {"gpuWithoutGlStrings", {false, true, "", "vulkan", ""}, Presenter::Gpu, "'vulkan' runs on a GPU"},
+    // Whoever names a driver in the environment gets it, even a software one.
+    {"askedLlvmpipe",
+     {false, true, "opengl", "opengl", "llvmpipe (LLVM 15.0.6, 256 bits)"},
+     Presenter::Gpu,
+     "SDL_RENDER_DRIVER asks for 'opengl'"},
+    {"askedSdlSoftware", {false, true, "software", "software", ""}, Presenter::Gpu, "asks for 'software'"},
+    {"askedMissing",
+     {false, false, "direct3d", "", ""},
+     Presenter::Software,
+     "'direct3d', which cannot be made"},
 };
 
 class PresenterChoiceTest : public testing::TestWithParam<ChoiceCase> {};

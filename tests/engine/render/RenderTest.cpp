@@ -423,7 +423,7 @@ TEST_F(RenderTest, AWindowShowsTheSamePixelsAsOffscreen) {
     ASSERT_TRUE(RenderBackend::AttachWindow(window, WindowOptions{.vsync = false}));
     EXPECT_TRUE(Renderer::HasWindow());
     EXPECT_EQ(RenderBackend::WindowRenderer(), nullptr);
-    EXPECT_TRUE(log.Contains("render: our rasteriser draws, the window's own surface presents"))
+    EXPECT_TRUE(log.Contains("render: the software backend draws, the window's own surface presents"))
         << log.Text();
     Sprite("halves", {1, -1}).node().SetLocalRotation(30);
     Canvas().CreateChild("T").AddComponent<UiText>("Same", 50);
