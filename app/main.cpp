@@ -9,6 +9,10 @@
 int main(int argc, char** argv) {
     game::RegisterScenes();
     engine::AppConfig config;
+    config.programName = "starflock";
+    config.packageId = "com.starflock.game";
+    // Where players' progress has always been kept: changing it would lose it.
+    config.prefsFolder = "starflock";
     config.firstScene = "Boot";
     config.assetsDir = STARFLOCK_ASSETS_DIR;
     config.extraAssetRoots = {STARFLOCK_GENERATED_DIR};

@@ -45,8 +45,8 @@ AppState& St() {
 
 constexpr int kBadUsage = 2;
 
-std::string ProgramName(int argc, char** argv) {
-    if (argc < 1 || !argv[0] || !*argv[0]) return "starflock";
+std::string ProgramName(int argc, char** argv, const AppConfig& config) {
+    if (argc < 1 || !argv[0] || !*argv[0]) return config.programName;
     return fs::path(argv[0]).filename().string();
 }
 
@@ -150,8 +150,10 @@ bool App::QuitRequested() {
 }
 
 int AppMain(int argc, char** argv, const AppConfig& config) {
-    const std::string program = ProgramName(argc, argv);
-    UsageInfo usage{program, PrefStore::DefaultPath().string(), config.assetsDir.string()};
+    const std::string program = ProgramName(argc, argv, config);
+    const fs::path defaultPrefs =
+        PrefStore::DefaultPath(config.prefsFolder.empty() ? config.programName : config.prefsFolder);
+    UsageInfo usage{program, defaultPrefs.string(), config.assetsDir.string()};
     OptionsResult parsed = ParseOptions(argc, argv);
     if (parsed.options.help) {
         std::cout << UsageText(usage);
@@ -207,7 +209,7 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
         Prefs::OpenInMemory();
         for (auto& [key, value] : replay->header().prefs) Prefs::SetInt(key, value);
     } else {
-        Prefs::Open(opt.prefs.empty() ? PrefStore::DefaultPath() : opt.prefs, config.prefSchema);
+        Prefs::Open(opt.prefs.empty() ? defaultPrefs : opt.prefs, config.prefSchema);
     }
 
     // The window, when there is somewhere to show it, at the size the player last left it.
@@ -237,6 +239,7 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
     std::vector<fs::path> roots{opt.assets.empty() ? config.assetsDir : opt.assets};
     roots.insert(roots.end(), config.extraAssetRoots.begin(), config.extraAssetRoots.end());
     Assets::SetRoots(roots);
+    Platform::SetPackageId(config.packageId);
     Platform::SetEditor(opt.editor);
     Platform::SetDevelopmentBuild(opt.dev);
     Platform::SetHeadless(backend.headless());

@@ -6,9 +6,10 @@
 //   int main(int argc, char** argv) {
 //       game::RegisterScenes();
 //       engine::AppConfig config;
+//       config.programName = "shooter";
+//       config.packageId = "com.example.shooter";
 //       config.firstScene = "Boot";
-//       config.assetsDir = STARFLOCK_ASSETS_DIR;
-//       config.extraAssetRoots = {STARFLOCK_GENERATED_DIR};
+//       config.assetsDir = SHOOTER_ASSETS_DIR;
 //       config.dump = game::DumpGameState;
 //       config.configure = [](const engine::Options& o) { if (o.level) ...; };
 //       return engine::AppMain(argc, argv, config);
@@ -28,7 +29,12 @@
 namespace engine {
 
 struct AppConfig {
-    std::string firstScene;                              // registered with Scene::Register
+    // Who the application is; the engine has no name of its own to fall back on.
+    std::string programName;  // in messages and the usage when the command line does not name the program
+    std::string packageId;    // Platform::PackageId(), for store links
+    std::string prefsFolder;  // the folder of the default preference file in the user's data directory;
+                              // empty: the program name
+    std::string firstScene;   // registered with Scene::Register
     std::filesystem::path assetsDir;                     // the default of --assets
     std::vector<std::filesystem::path> extraAssetRoots;  // searched after the assets (generated files)
     std::string windowTitle;                             // empty: the program's name

@@ -14,12 +14,6 @@
 namespace engine {
 namespace {
 struct LoopState {
-    std::vector<FrameSystem*> systems;
-    // The systems of the frame that is running. A system added during a frame joins on the next one; one
-    // removed during a frame leaves this list at once (it may be gone before the frame ends). Refreshed only
-    // when the list changed, so a steady frame allocates nothing.
-    std::vector<FrameSystem*> running;
-    bool changed = true;
     float accumulator = 0;
 };
 LoopState& L() {
@@ -27,22 +21,6 @@ LoopState& L() {
     return s;
 }
 }  // namespace
-
-void FrameLoop::AddSystem(FrameSystem& s) {
-    auto& v = L().systems;
-    if (std::find(v.begin(), v.end(), &s) != v.end()) return;
-    v.push_back(&s);
-    std::stable_sort(v.begin(), v.end(),
-                     [](FrameSystem* a, FrameSystem* b) { return a->Order() < b->Order(); });
-    L().changed = true;
-}
-
-void FrameLoop::RemoveSystem(FrameSystem& s) {
-    auto& l = L();
-    std::erase(l.systems, &s);
-    std::replace(l.running.begin(), l.running.end(), &s, static_cast<FrameSystem*>(nullptr));
-    l.changed = true;
-}
 
 float FrameLoop::PhysicsAccumulator() {
     return L().accumulator;
@@ -68,11 +46,7 @@ void FrameLoop::RunFrame(float unscaledDelta) {
     Scene* scene = Scene::Current();
     if (scene) scene->ProcessPendingLoad();
     scene = Scene::Current();
-    if (l.changed) {
-        l.running = l.systems;
-        l.changed = false;
-    }
-    const auto& systems = l.running;
+    const auto& systems = FrameSystems::ForFrame();
     for (auto* s : systems)
         if (s) s->BeginFrame();
     if (scene) scene->RunStartPass();

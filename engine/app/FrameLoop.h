@@ -1,28 +1,16 @@
 #pragma once
 // The frame loop shared by the game, the headless driver and the tests. The order of one frame is written
 // down once, in FrameLoop::RunFrame.
-#include <vector>
+#include "engine/core/FrameSystem.h"
 
 namespace engine {
-
-// A subsystem that takes part in every frame (input, physics, UI routing, rendering, audio).
-class FrameSystem {
-  public:
-    virtual ~FrameSystem() = default;
-    virtual int Order() const { return 0; }    // lower runs first within a phase
-    virtual void BeginFrame() {}               // gather input for this frame
-    virtual void PhysicsStep(float /*dt*/) {}  // one fixed step, after the components' step callbacks
-    virtual void BeforeFramePass() {}          // route pointer input to UI and world objects
-    virtual void Render() {}                   // draw the frame
-    virtual void EndFrame() {}                 // forget this frame's one-shot input
-};
 
 class FrameLoop {
   public:
     static constexpr float kHeadlessStep = 1.0f / 60.0f;
 
-    static void AddSystem(FrameSystem& s);
-    static void RemoveSystem(FrameSystem& s);
+    static void AddSystem(FrameSystem& s) { FrameSystems::Add(s); }
+    static void RemoveSystem(FrameSystem& s) { FrameSystems::Remove(s); }
 
     // One frame of `unscaledDelta` real seconds.
     static void RunFrame(float unscaledDelta = kHeadlessStep);

@@ -15,7 +15,7 @@ namespace engine {
 struct Options {
     bool headless = false;
     std::optional<uint64_t> seed;      // none: headless runs use 1, window runs the clock
-    std::filesystem::path prefs;       // empty: PrefStore::DefaultPath()
+    std::filesystem::path prefs;       // empty: the application's PrefStore::DefaultPath
     std::filesystem::path assets;      // empty: the application's default assets folder
     std::filesystem::path script;      // empty: no scenario
     std::optional<double> seconds;     // stop after this much real game time
@@ -49,7 +49,7 @@ std::vector<std::string> GameShapingArgs(const Options& o);
 
 // What the usage text shows as defaults.
 struct UsageInfo {
-    std::string program = "starflock";
+    std::string program;
     std::string defaultPrefs;
     std::string defaultAssets;
 };

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/flow/Sequence.h"
-#include "engine/flow/Timers.h"
-#include "engine/flow/Tween.h"
 
 namespace engine {
 
@@ -16,32 +14,6 @@ namespace engine {
 
 bool Component::IsActive() const {
     return node_ && node_->activeInHierarchy();
-}
-
-SequenceHandle Component::StartSequence(Sequence seq) {
-    return Sequencer::Start(*this, std::move(seq));
-}
-void Component::StopSequence(SequenceHandle& h) {
-    Sequencer::Stop(h);
-}
-void Component::StopAllSequences() {
-    Sequencer::StopAll(*this);
-}
-
-void Component::Invoke(std::string_view name, float delay, std::function<void()> fn) {
-    Timers::Start(*this, name, delay, -1.0f, std::move(fn));
-}
-void Component::InvokeEvery(std::string_view name, float delay, float interval, std::function<void()> fn) {
-    Timers::Start(*this, name, delay, interval, std::move(fn));
-}
-void Component::CancelInvoke(std::string_view name) {
-    Timers::Cancel(*this, name);
-}
-void Component::CancelInvoke() {
-    Timers::CancelAll(*this);
-}
-bool Component::IsInvoking(std::string_view name) const {
-    return Timers::IsPending(*this, name);
 }
 
 void Component::Destroy() {
@@ -56,7 +28,7 @@ void Component::Destroy() {
 Node::Node(std::string name) : name_(std::move(name)) {}
 
 Node::~Node() {
-    Tweens::KillTarget(*this, false);
+    Lifecycle::NodeFreed(*this);
     // Children first, then our components (their destructors unhook timers and sequences).
     children_.clear();
     for (auto& c : components_) {
@@ -66,8 +38,7 @@ Node::~Node() {
             // it.
             if (c->queued_) scene_->ForgetQueued(*c);
         }
-        Timers::CancelAll(*c);
-        Sequencer::StopAll(*c);
+        Lifecycle::ComponentFreed(*c);
     }
     components_.clear();
     if (scene_ && queued_) scene_->ForgetQueued(*this);
@@ -132,7 +103,7 @@ void Node::UpdateActiveInHierarchy(bool parentActive) {
             if (!lifecycle || !c.created_) continue;
             if (c.activeIndex_ == -1) continue;  // never activated (destroy pending before activation)
             scene_->Unregister(c);
-            Sequencer::StopAll(c);
+            Lifecycle::ComponentDeactivating(c);
             c.OnDeactivate();
         }
     }

@@ -59,7 +59,8 @@ class Component {
     // A generic flag used by drawables, colliders and UI widgets; behaviour callbacks run regardless.
     bool enabled = true;
 
-    // Timed sequences owned by this component (see engine/flow/Sequence.h).
+    // Timed sequences owned by this component, and below its timers: flow keeps them and defines these
+    // (engine/flow/Sequence.h, Timers.h); it hears through engine/core/Lifecycle.h when they must end.
     SequenceHandle StartSequence(Sequence seq);
     void StopSequence(SequenceHandle& h);
     void StopAllSequences();

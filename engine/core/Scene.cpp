@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
-#include "engine/flow/Sequence.h"
-#include "engine/flow/Timers.h"
-#include "engine/flow/Tween.h"
 
 namespace engine {
 namespace {
@@ -179,7 +177,7 @@ void Scene::RunDestroyCallbacks(Node& n) {
         static void Run(Node& x) {
             for (size_t i = 0; i < x.components_.size(); ++i) {
                 Component& c = *x.components_[i];
-                Timers::CancelAll(c);
+                Lifecycle::ComponentDestroying(c);
                 if (c.created_) c.OnDestroy();
             }
             for (size_t i = 0; i < x.children_.size(); ++i) Run(*x.children_[i]);
@@ -218,10 +216,10 @@ void Scene::ProcessDestroys() {
             Node& owner = c->node();
             if (c->activeIndex_ != -1) {
                 Unregister(*c);
-                Sequencer::StopAll(*c);
+                Lifecycle::ComponentDeactivating(*c);
                 c->OnDeactivate();
             }
-            Timers::CancelAll(*c);
+            Lifecycle::ComponentDestroying(*c);
             if (c->created_) c->OnDestroy();
             auto it = std::find_if(owner.components_.begin(), owner.components_.end(),
                                    [&](auto& p) { return p.get() == c; });

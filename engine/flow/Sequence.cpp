@@ -1,5 +1,6 @@
 #include "engine/flow/Sequence.h"
 
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
@@ -67,11 +68,30 @@ void Resume(uint32_t i) {
     slot.running = false;
     if (slot.stopAsked || h.done()) Free(i);
 }
+
+// A node's sequences end when it leaves the hierarchy and when it is freed.
+struct StopOnLeave final : LifecycleListener {
+    void ComponentDeactivating(Component& c) override { Sequencer::StopAll(c); }
+    void ComponentFreed(Component& c) override { Sequencer::StopAll(c); }
+};
+StopOnLeave stopOnLeave;
 }  // namespace
+
+SequenceHandle Component::StartSequence(Sequence seq) {
+    return Sequencer::Start(*this, std::move(seq));
+}
+void Component::StopSequence(SequenceHandle& h) {
+    Sequencer::Stop(h);
+}
+void Component::StopAllSequences() {
+    Sequencer::StopAll(*this);
+}
 
 SequenceHandle Sequencer::Start(Component& owner, Sequence seq) {
     auto h = seq.Release();
     if (!h) return {};
+    // Until the first sequence starts there is nothing to stop.
+    Lifecycle::Listen(stopOnLeave);
     if (!owner.IsActive()) {
         Log::Warning("a sequence cannot start on '" +
                      (owner.IsCreated() ? owner.node().name() : std::string("?")) +

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Node.h"
 #include "engine/core/Time.h"
 
@@ -32,10 +33,35 @@ void ForEach(F f) {
     for (auto& t : s.timers) f(t);
     for (auto& t : s.added) f(t);
 }
+
+// Timers outlive deactivation but not their component.
+struct CancelOnDestroy final : LifecycleListener {
+    void ComponentDestroying(Component& c) override { Timers::CancelAll(c); }
+    void ComponentFreed(Component& c) override { Timers::CancelAll(c); }
+};
+CancelOnDestroy cancelOnDestroy;
 }  // namespace
+
+void Component::Invoke(std::string_view name, float delay, std::function<void()> fn) {
+    Timers::Start(*this, name, delay, -1.0f, std::move(fn));
+}
+void Component::InvokeEvery(std::string_view name, float delay, float interval, std::function<void()> fn) {
+    Timers::Start(*this, name, delay, interval, std::move(fn));
+}
+void Component::CancelInvoke(std::string_view name) {
+    Timers::Cancel(*this, name);
+}
+void Component::CancelInvoke() {
+    Timers::CancelAll(*this);
+}
+bool Component::IsInvoking(std::string_view name) const {
+    return Timers::IsPending(*this, name);
+}
 
 void Timers::Start(Component& owner, std::string_view name, float delay, float interval,
                    std::function<void()> fn) {
+    // Until the first timer starts there is nothing to cancel.
+    Lifecycle::Listen(cancelOnDestroy);
     auto& s = S();
     Timer t{&owner,   std::string(name), Time::TimeSinceStart() + (delay > 0 ? delay : 0),
             interval, std::move(fn),     false};

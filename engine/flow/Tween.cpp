@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Node.h"
 
 namespace engine {
@@ -132,9 +133,17 @@ State& S() {
     return s;
 }
 
+// A tween aimed at a freed node dies with it.
+struct KillOnFree final : LifecycleListener {
+    void NodeFreed(Node& n) override { Tweens::KillTarget(n, false); }
+};
+KillOnFree killOnFree;
+
 // Every change of a tween's target and every death goes through these two, so that the node's count stays
 // exact.
 void Aim(TweenState& t, Node* n) {
+    // Until a tween aims at a node there is nothing to kill.
+    if (n) Lifecycle::Listen(killOnFree);
     if (t.target && !t.dead) --NodeTweenCount::Of(*t.target);
     t.target = n;
     if (t.target && !t.dead) ++NodeTweenCount::Of(*t.target);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/app/FrameLoop.h"
+#include "engine/core/FrameSystem.h"
 #include "engine/core/Math.h"
 
 namespace engine {

@@ -211,7 +211,7 @@ PhysicsSystem::PhysicsSystem() {
     PhysicsWorld::Get();
 }
 PhysicsSystem::~PhysicsSystem() {
-    FrameLoop::RemoveSystem(*this);
+    FrameSystems::Remove(*this);
 }
 
 void PhysicsSystem::PhysicsStep(float dt) {

@@ -37,7 +37,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/FrameLoop.h"
+#include "engine/core/FrameSystem.h"
 #include "engine/core/Node.h"
 
 namespace engine {

@@ -22,7 +22,7 @@ struct PlatformState {
     bool editor = false;
     bool development = false;
     bool headless = false;
-    std::string packageId = "com.starflock.game";
+    std::string packageId;  // the application sets its own
     std::string lastURL;
     bool focused = true;
     int nextListener = 1;

@@ -15,7 +15,7 @@ class Platform {
     static void SetDevelopmentBuild(bool on);
     static bool IsHeadless();
     static void SetHeadless(bool on);
-    static std::string PackageId();  // the app's package identifier (a setting)
+    static std::string PackageId();  // the app's package identifier, as the application set it
     static void SetPackageId(std::string id);
     // Opens an http or https URL with the desktop's opener (any other scheme is refused with a warning);
     // headless, or when no opener is found, "open URL: <url>" goes to the log instead.

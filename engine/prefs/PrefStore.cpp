@@ -113,7 +113,7 @@ std::string UtcStamp() {
 
 }  // namespace
 
-fs::path PrefStore::DefaultPath() {
+fs::path PrefStore::DefaultPath(std::string_view folder) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     fs::path base;
     // A relative value is to be ignored, as if unset.
@@ -123,7 +123,7 @@ fs::path PrefStore::DefaultPath() {
         const char* home = std::getenv("HOME");
         base = fs::path(home && *home ? home : ".") / ".local" / "share";
     }
-    return base / "starflock" / "prefs.json";
+    return base / folder / "prefs.json";
 }
 
 std::string PrefStore::KeepAside(std::string_view bytes, std::string& why) const {

@@ -60,8 +60,9 @@ class PrefStore {
 
     void SetFaultHook(FaultHook h) { hook_ = std::move(h); }
 
-    // The default location: $XDG_DATA_HOME/starflock/prefs.json, else ~/.local/share/starflock/prefs.json.
-    static std::filesystem::path DefaultPath();
+    // The default location of an application's file: $XDG_DATA_HOME/<folder>/prefs.json, else
+    // ~/.local/share/<folder>/prefs.json.
+    static std::filesystem::path DefaultPath(std::string_view folder);
 
   private:
     bool Save();

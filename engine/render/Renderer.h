@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/app/FrameLoop.h"
+#include "engine/core/FrameSystem.h"
 #include "engine/core/Math.h"
 
 namespace engine {

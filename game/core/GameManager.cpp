@@ -7,18 +7,10 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiFocus.h"
-#include "game/ads/ManagerAds.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/Extensions.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/SoundManager.h"
-#include "game/gameplay/GamePlay.h"
-#include "game/gameplay/GamePlayManager.h"
-#include "game/gameplay/HomeManager.h"
-#include "game/gameplay/LoadingManager.h"
-#include "game/levels/LoadMap.h"
-#include "game/meta/SelectLevelManager.h"
-#include "game/meta/ShopManager.h"
 
 namespace game {
 
@@ -41,7 +33,7 @@ void GameManager::OnDestroy() {
 
 void GameManager::OnFirstFrame() {
     Init();
-    if (ManagerAds::Ins) ManagerAds::Ins->ShowBanner();
+    if (links) links->ShowBanner();
 }
 
 void GameManager::Init() {
@@ -90,40 +82,28 @@ void GameManager::ChangeMusic(engine::UiImage* check) {
 }
 
 void GameManager::ChangeState(Scene target) {
-    if (scene == Scene::GAMEPLAY && target != Scene::GAMEPLAY && loadManager && loadManager->loadMap)
-        loadManager->loadMap->ResetData();
+    if (scene == Scene::GAMEPLAY && target != Scene::GAMEPLAY && links) links->LeaveGameplay(*this);
     scene = target;
-    if (homeManager) Extensions::Hide(*homeManager);
-    if (selectLevelManager) Extensions::Hide(*selectLevelManager);
-    if (gamePlayManager) Extensions::Hide(*gamePlayManager);
-    if (shopManager) Extensions::Hide(*shopManager);
+    for (Scene s : {Scene::HOME, Scene::SELECTLEVEL, Scene::GAMEPLAY, Scene::SHOP})
+        if (engine::Component* screen = Screen(s)) Extensions::Hide(*screen);
     auto* sm = SoundManager::Instance;
     if (target == Scene::GAMEPLAY) {
-        GamePlayManager::IsShowVideo = false;
         if (sm) sm->PlaySoundBg(Scene::GAMEPLAY);
-        if (gamePlayManager) {
-            if (gamePlayManager->gamePlay) Extensions::Show(*gamePlayManager->gamePlay, 1);
-            Extensions::Show(*gamePlayManager, 1);
-        }
-        if (loadManager) loadManager->Init();
+        if (links) links->EnterGameplay(*this);
         return;
     }
     EventDispatcher::Instance().PostEventGamePlay();
     switch (target) {
         case Scene::SHOP:
-            if (shopManager) Extensions::Show(*shopManager, 1);
             break;
         case Scene::SELECTLEVEL:
-            if (sm) sm->PlaySoundBg(Scene::SELECTLEVEL);
-            if (selectLevelManager) Extensions::Show(*selectLevelManager, 1);
-            break;
         case Scene::HOME:
-            if (sm) sm->PlaySoundBg(Scene::HOME);
-            if (homeManager) Extensions::Show(*homeManager, 1);
+            if (sm) sm->PlaySoundBg(target);
             break;
         default:
-            break;
+            return;
     }
+    if (engine::Component* screen = Screen(target)) Extensions::Show(*screen, 1);
 }
 
 void GameManager::OnFrame() {

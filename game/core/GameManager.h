@@ -16,6 +16,21 @@ class SelectLevelManager;
 class GamePlayManager;
 class ShopManager;
 class LoadingManager;
+class GameManager;
+
+// What the shell needs of the screens and services above it, supplied by the composition root: the shell
+// holds its designer references by their types' names only and never reaches into them.
+class ShellLinks {
+  public:
+    virtual ~ShellLinks() = default;
+    // The component whose node is the screen's panel; nullptr when the shell has no such screen.
+    virtual engine::Component* Screen(const GameManager& gm, Scene screen) const = 0;
+    // Shows the gameplay screen (the screens are hidden already) and starts the loading screen.
+    virtual void EnterGameplay(GameManager& gm) const = 0;
+    // Leaving gameplay for another screen: the level is reset.
+    virtual void LeaveGameplay(GameManager& gm) const = 0;
+    virtual void ShowBanner() const = 0;
+};
 
 class GameManager : public engine::Behaviour<GameManager> {
   public:
@@ -32,6 +47,7 @@ class GameManager : public engine::Behaviour<GameManager> {
     const GameConfig* config = nullptr;
     LoadingManager* loadManager = nullptr;
     bool isEndless = false;
+    const ShellLinks* links = nullptr;  // none: the shell switches no screens (the boot-made one)
 
     static inline GameManager* s_instance = nullptr;  // the first live shell
     static inline GameManager* Instance = nullptr;    // the most recently created shell
@@ -49,6 +65,7 @@ class GameManager : public engine::Behaviour<GameManager> {
     const engine::SpriteRef& checkSprite(bool on) const { return checks[on ? 1 : 0]; }
 
   protected:
+    engine::Component* Screen(Scene s) const { return links ? links->Screen(*this, s) : nullptr; }
     void OnCreate() override;
     void OnFirstFrame() override;
     void OnFrame() override;

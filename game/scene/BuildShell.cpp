@@ -6,12 +6,17 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiFocus.h"
+#include "game/ads/ManagerAds.h"
+#include "game/core/Extensions.h"
 #include "game/core/GameConfig.h"
 #include "game/core/GameManager.h"
 #include "game/core/Layers.h"
 #include "game/core/SoundManager.h"
+#include "game/gameplay/GamePlay.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/HomeManager.h"
+#include "game/gameplay/LoadingManager.h"
+#include "game/levels/LoadMap.h"
 #include "game/meta/SelectLevelManager.h"
 #include "game/meta/ShopManager.h"
 #include "game/scene/GameScene.h"
@@ -23,6 +28,39 @@ namespace {
 engine::AudioClipRef Clip(const char* name) {
     return engine::AudioClip::Load(std::string("sounds/") + name);
 }
+
+// The shell's way to the screens and services it switches between, which stand above it.
+class SceneShellLinks final : public ShellLinks {
+  public:
+    engine::Component* Screen(const GameManager& gm, Scene screen) const override {
+        switch (screen) {
+            case Scene::HOME:
+                return gm.homeManager;
+            case Scene::SELECTLEVEL:
+                return gm.selectLevelManager;
+            case Scene::GAMEPLAY:
+                return gm.gamePlayManager;
+            case Scene::SHOP:
+                return gm.shopManager;
+        }
+        return nullptr;
+    }
+    void EnterGameplay(GameManager& gm) const override {
+        GamePlayManager::IsShowVideo = false;
+        if (GamePlayManager* gpm = gm.gamePlayManager) {
+            if (gpm->gamePlay) Extensions::Show(*gpm->gamePlay, 1);
+            Extensions::Show(*gpm, 1);
+        }
+        if (gm.loadManager) gm.loadManager->Init();
+    }
+    void LeaveGameplay(GameManager& gm) const override {
+        if (gm.loadManager && gm.loadManager->loadMap) gm.loadManager->loadMap->ResetData();
+    }
+    void ShowBanner() const override {
+        if (ManagerAds::Ins) ManagerAds::Ins->ShowBanner();
+    }
+};
+const SceneShellLinks kShellLinks;
 }  // namespace
 
 void BuildShell(GameSceneContext& ctx) {
@@ -96,6 +134,7 @@ void BuildShell(GameSceneContext& ctx) {
     gm.selectLevelManager = ctx.selectLevel;
     gm.gamePlayManager = ctx.gamePlayManager;
     gm.shopManager = ctx.shop;
+    gm.links = &kShellLinks;
     gm.checks = {ui::Sprite("ui/switch_off"), ui::Sprite("ui/switch_on")};
     gm.config = &GameConfig::Load();
     gm.coin = 0;  // the designer's start balance for a first run

@@ -2,7 +2,7 @@
 # The first run of a newcomer: `make run` without a display plays its demo on a temporary preference file and
 # names both pictures it writes; --seconds 0 --screenshot still draws the first screen; and in a window on a
 # machine without sound the terminal shows the game's one "playing silently" line, not the sound library's
-# own. Usage: first_run.sh STARFLOCK REPOSITORY
+# own; the default preference file is where it always was. Usage: first_run.sh STARFLOCK REPOSITORY
 bin=$1
 repo=$2
 dir=$(mktemp -d)
@@ -24,6 +24,10 @@ env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$dir/data" HOME="$dir/home" STA
 grep -q "build/demo-level1.png" "$dir/out" && grep -q "build/demo.png" "$dir/out" ||
     fail "the demo does not name both pictures"
 [ -s "$repo/build/demo-level1.png" ] && [ -s "$repo/build/demo.png" ] || fail "a named picture is missing"
+
+# The preference file stays where players' progress already is, in the game's own folder.
+XDG_DATA_HOME=/srv/data "$bin" --help >"$dir/out" 2>&1 || fail "--help gave status $?"
+grep -q "/srv/data/starflock/prefs.json" "$dir/out" || fail "the default preference file moved"
 
 # A window without a sound device, where a virtual X server is at hand.
 if command -v xvfb-run >/dev/null 2>&1; then

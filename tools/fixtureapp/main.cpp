@@ -211,6 +211,8 @@ void DumpFixture(nlohmann::json& out) {
 int main(int argc, char** argv) {
     engine::Scene::Register("Fixture", BuildFixture);
     engine::AppConfig config;
+    config.programName = "fixtureapp";
+    config.packageId = "com.example.fixtureapp";
     config.firstScene = "Fixture";
     config.assetsDir = FIXTUREAPP_ASSETS_DIR;
     config.windowTitle = "fixtureapp";

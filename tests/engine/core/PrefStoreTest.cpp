@@ -403,14 +403,14 @@ class EnvGuard {
 TEST_F(Prefs_, DefaultPathHonoursXdgDataHome) {
     EnvGuard xdg("XDG_DATA_HOME"), home("HOME");
     ::setenv("XDG_DATA_HOME", "/srv/data", 1);
-    EXPECT_EQ(PrefStore::DefaultPath(), fs::path("/srv/data/starflock/prefs.json"));
+    EXPECT_EQ(PrefStore::DefaultPath("shooter"), fs::path("/srv/data/shooter/prefs.json"));
     ::setenv("HOME", "/home/pilot", 1);
     ::unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(PrefStore::DefaultPath(), fs::path("/home/pilot/.local/share/starflock/prefs.json"));
+    EXPECT_EQ(PrefStore::DefaultPath("shooter"), fs::path("/home/pilot/.local/share/shooter/prefs.json"));
     ::setenv("XDG_DATA_HOME", "", 1);
-    EXPECT_EQ(PrefStore::DefaultPath(), fs::path("/home/pilot/.local/share/starflock/prefs.json"));
+    EXPECT_EQ(PrefStore::DefaultPath("shooter"), fs::path("/home/pilot/.local/share/shooter/prefs.json"));
     ::setenv("XDG_DATA_HOME", "relative/dir", 1);  // only absolute paths count
-    EXPECT_EQ(PrefStore::DefaultPath(), fs::path("/home/pilot/.local/share/starflock/prefs.json"));
+    EXPECT_EQ(PrefStore::DefaultPath("shooter"), fs::path("/home/pilot/.local/share/shooter/prefs.json"));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST_F(PlatformTest, SettingsStartAsADesktopRunThatIsNotADevelopmentRun) {
     EXPECT_FALSE(Platform::IsEditor());
     EXPECT_FALSE(Platform::IsMobile());
     EXPECT_FALSE(Platform::IsHeadless());
-    EXPECT_EQ(Platform::PackageId(), "com.starflock.game");
+    EXPECT_EQ(Platform::PackageId(), "");  // the application names itself
     EXPECT_FALSE(Platform::IsDevelopmentBuild());
     Platform::SetEditor(true);
     Platform::SetDevelopmentBuild(true);
