@@ -59,6 +59,9 @@ class Bot : public engine::Behaviour<Bot> {
     // when it stays clear. Earlier hits weigh more.
     static float Danger(const Field& f, engine::Vec2 to);
     static engine::Vec2 ChooseTarget(const Field& f);
+    // The field as seen this frame (speeds from what it saw the frame before). Public so that other hands can
+    // play from the same eyes (a test drives a gamepad's stick towards ChooseTarget).
+    Field Look();
 
     static constexpr float kFingerSpeed = 9.0f;  // world units per real second, a brisk but human drag
     static constexpr float kHorizon = 0.8f;      // seconds looked ahead
@@ -75,7 +78,6 @@ class Bot : public engine::Behaviour<Bot> {
     void Lift();
     bool Press(std::string_view button);  // presses the centre of an active, interactable button
     void Tap(engine::Vec2 world);
-    Field Look();
 
     bool fingerDown_ = false;
     engine::Vec2 finger_{};        // world
