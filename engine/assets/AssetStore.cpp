@@ -42,8 +42,13 @@ std::set<std::string>& Assets::Unreadable() {
     static std::set<std::string> s;
     return s;
 }
+std::vector<std::shared_ptr<void>>& Assets::Retired() {
+    static std::vector<std::shared_ptr<void>> r;
+    return r;
+}
 void Assets::ClearCache() {
     Cache().clear();
+    Retired().clear();
     Unreadable().clear();
 }
 

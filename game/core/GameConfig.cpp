@@ -82,23 +82,40 @@ const GameConfig& GameConfig::Fallback() {
     return c;
 }
 
+bool GameConfig::ReadAsset(const nlohmann::json& j, GameConfig& out, std::string& error) {
+    out = Fallback();
+    std::vector<std::string> problems;
+    if (!Read(j, out, problems)) {
+        error = problems.front() + "; the built-in configuration is used";
+        return false;
+    }
+    const auto file = engine::Assets::Resolve("GameConfig", ".json");
+    const std::string name = file ? engine::Assets::Display(*file) : std::string("GameConfig.json");
+    for (const std::string& p : problems)
+        engine::Log::Error(name + ": " + p + "; the built-in value is used, the rest of the file is kept");
+    return true;
+}
+
 const GameConfig& GameConfig::Load() {
-    const GameConfig* c = engine::Assets::Load<GameConfig>(
+    const GameConfig* c = engine::Assets::Load<GameConfig>("GameConfig", ReadAsset);
+    return c ? *c : Fallback();
+}
+
+const GameConfig* GameConfig::Reload() {
+    // An edit is taken whole or not at all: a running game keeps the record it had rather than mixing the
+    // edit with built-in values.
+    return engine::Assets::Reload<GameConfig>(
         "GameConfig", [](const nlohmann::json& j, GameConfig& out, std::string& error) {
             out = Fallback();
             std::vector<std::string> problems;
-            if (!Read(j, out, problems)) {
-                error = problems.front() + "; the built-in configuration is used";
-                return false;
-            }
-            const auto file = engine::Assets::Resolve("GameConfig", ".json");
-            const std::string name = file ? engine::Assets::Display(*file) : std::string("GameConfig.json");
-            for (const std::string& p : problems)
-                engine::Log::Error(name + ": " + p +
-                                   "; the built-in value is used, the rest of the file is kept");
-            return true;
+            const bool read = Read(j, out, problems);
+            if (read && problems.empty()) return true;
+            if (problems.empty()) problems.push_back("no configuration record");
+            error = problems.front();
+            if (problems.size() > 1) error += " (and " + std::to_string(problems.size() - 1) + " more)";
+            error += "; the old configuration stays in use";
+            return false;
         });
-    return c ? *c : Fallback();
 }
 
 }  // namespace game

@@ -33,6 +33,13 @@ struct GameConfig {
     // The asset "GameConfig" (assets/GameConfig.json): one message per bad field, naming the file and the
     // field, which keeps its built-in value while the rest of the file is used.
     static const GameConfig& Load();
+    // The asset read again after an edit on disk: the new record (the old one stays alive for whoever holds
+    // it), or nullptr after one message naming the file and the first bad field, the old record staying in
+    // use.
+    static const GameConfig* Reload();
+
+  private:
+    static bool ReadAsset(const nlohmann::json& j, GameConfig& out, std::string& error);
 };
 
 struct GameConfig2 {

@@ -9,16 +9,21 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/core/Extensions.h"
+#include "game/core/GameConfig.h"
 #include "game/core/GameManager.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/LoadingManager.h"
 #include "game/gameplay/PanelPause.h"
 #include "game/levels/LoadMap.h"
+#include "game/levels/PathData.h"
 
 namespace game {
 
 namespace {
 constexpr std::string_view kPrefix = "Maps/Map";
+constexpr std::string_view kConfig = "GameConfig";
+constexpr std::string_view kPaths = "Paths/";
+constexpr std::string_view kMapPath = "Paths/LevelMap";  // laid out into the map screen once
 
 std::string LevelPath(int level) {
     return std::string(kPrefix) + std::to_string(level);
@@ -47,7 +52,8 @@ std::optional<int> LevelReloader::LevelOf(std::string_view logical) {
 }
 
 void LevelReloader::OnFirstFrame() {
-    // Every level file under the roots, so an edit of a level not yet started drops the remembered one too.
+    // Every level and path file under the roots, so an edit of a level not yet started drops the remembered
+    // one too.
     for (const auto& root : engine::Assets::Roots()) {
         std::error_code ec;
         for (const auto& f : std::filesystem::directory_iterator(root / "Maps", ec)) {
@@ -55,7 +61,32 @@ void LevelReloader::OnFirstFrame() {
             const std::string logical = "Maps/" + f.path().stem().string();
             if (LevelOf(logical)) watcher_.Watch(logical);
         }
+        for (const auto& f : std::filesystem::directory_iterator(root / "Paths", ec)) {
+            const std::string logical = std::string(kPaths) + f.path().stem().string();
+            if (f.path().extension() == ".json" && logical != kMapPath) watcher_.Watch(logical);
+        }
     }
+    watcher_.Watch(kConfig);
+}
+
+void LevelReloader::RestartRunning(const std::string& file) {
+    if (!Playing(LoadMap::idMap)) return;
+    engine::Log::Message(file + " changed: level " + std::to_string(LoadMap::idMap) + " starts again");
+    GamePlayManager& session = *GamePlayManager::Instance;
+    if (GamePlayManager::state == StateGame::PAUSE && session.panelPause)
+        Extensions::Hide(*session.panelPause);
+    session.RestartLevel();
+}
+
+bool LevelReloader::TakeChangedAsset(const std::string& logical) {
+    if (logical == kConfig) {
+        const GameConfig* fresh = GameConfig::Reload();
+        if (fresh && GameManager::Instance) GameManager::Instance->config = fresh;
+        return fresh != nullptr;
+    }
+    if (logical.starts_with(kPaths))
+        return engine::Assets::Reload<PathData>(logical, ReadPathData) != nullptr;
+    return false;
 }
 
 void LevelReloader::OnFrame() {
@@ -65,12 +96,13 @@ void LevelReloader::OnFrame() {
     if (LoadMap::idMap > 0) watcher_.Watch(LevelPath(LoadMap::idMap));
     for (const std::string& logical : watcher_.Tick(engine::Time::UnscaledDeltaTime())) {
         const std::optional<int> level = LevelOf(logical);
-        if (!level || !loader->TakeChangedLevel(*level) || !Playing(*level)) continue;
-        engine::Log::Message(logical + ".json changed: level " + std::to_string(*level) + " starts again");
-        GamePlayManager& session = *GamePlayManager::Instance;
-        if (GamePlayManager::state == StateGame::PAUSE && session.panelPause)
-            Extensions::Hide(*session.panelPause);
-        session.RestartLevel();
+        if (level) {
+            if (loader->TakeChangedLevel(*level) && LoadMap::idMap == *level)
+                RestartRunning(logical + ".json");
+        } else if (TakeChangedAsset(logical)) {
+            engine::Log::Message(logical + ".json changed: taken");
+            RestartRunning(logical + ".json");
+        }
     }
 }
 

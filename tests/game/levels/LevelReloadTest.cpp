@@ -1,12 +1,17 @@
 // Development runs: a level file edited under the running game restarts the level with the new waves; a bad
 // edit gives one message and the old level plays on.
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/assets/AssetStore.h"
 #include "engine/assets/AssetWatcher.h"
 #include "engine/platform/Platform.h"
+#include "game/core/GameManager.h"
 #include "game/gameplay/PanelPause.h"
 #include "game/levels/LevelReloader.h"
+#include "game/levels/PathData.h"
 #include "tests/game/levels/LevelRunKit.h"
 
 namespace game {
@@ -126,6 +131,86 @@ TEST_F(LevelReload, ABadEditIsReportedOnceAndTheOldLevelPlaysOn) {
     WriteLevel(920, Waves(3, 4));
     LetTheWatcherLook();
     EXPECT_EQ(LoadMap::countWave, 3);
+}
+
+// A shipped file with one field changed, as a designer's edit in the test's own root.
+J Shipped(const std::string& relative) {
+    std::ifstream in(std::filesystem::path(STARFLOCK_ASSETS_DIR) / relative);
+    return J::parse(in);
+}
+
+TEST_F(LevelReload, AnEditedConfigurationOrPathIsTakenAndTheRunningLevelStartsAgain) {
+    WriteLevel(920, Waves(3, 1));
+    StartLevel(920);
+    ASSERT_TRUE(RunUntil([&] { return LiveEnemies().size() == 1; }, 180));
+    KillAll();
+    ASSERT_TRUE(RunUntil([] { return LoadMap::currentWave == 2; }, 300));
+    const PathData* before = engine::Assets::Load<PathData>("Paths/crossover_left", ReadPathData);
+    ASSERT_NE(before, nullptr);
+    const size_t pointsBefore = before->points.size();
+    const int healthBefore = GameManager::Instance->data().Health;
+    LogLines log;
+
+    J config = Shipped("GameConfig.json");
+    config["dataGame"]["Health"] = healthBefore + 2;
+    WriteText("GameConfig.json", config.dump());
+    LetTheWatcherLook();
+    EXPECT_EQ(GameManager::Instance->data().Health, healthBefore + 2);
+    EXPECT_EQ(LoadMap::currentWave, 1) << "the level started again";
+
+    engine::Time::SetTimeScale(1);
+    ASSERT_TRUE(RunUntil([&] { return LiveEnemies().size() == 1; }, 180));
+    KillAll();
+    ASSERT_TRUE(RunUntil([] { return LoadMap::currentWave == 2; }, 300));
+    std::filesystem::create_directories(root_ / "Paths");
+    J path = Shipped("Paths/crossover_left.json");
+    path["points"].push_back(J::array({1, 1, 0}));
+    WriteText("Paths/crossover_left.json", path.dump());
+    LetTheWatcherLook();
+    const PathData* after = engine::Assets::Load<PathData>("Paths/crossover_left", ReadPathData);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->points.size(), pointsBefore + 1);
+    EXPECT_EQ(before->points.size(), pointsBefore) << "what the running code held is still there";
+    EXPECT_EQ(LoadMap::currentWave, 1);
+    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+}
+
+TEST_F(LevelReload, ABadConfigurationOrPathEditIsReportedOnceAndTheOldOneStaysInUse) {
+    J config = Shipped("GameConfig.json");
+    config["dataGame"]["Health"] = "plenty";
+    J path = Shipped("Paths/crossover_left.json");
+    path["points"] = "here";
+    struct Case {
+        const char* file;
+        std::string text;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"GameConfig.json", config.dump(), "Health"},
+        {"GameConfig.json", "{\"dataGame\": ", "line "},
+        {"Paths/crossover_left.json", path.dump(), "points"},
+    };
+    std::filesystem::create_directories(root_ / "Paths");
+    WriteLevel(920, Waves(3, 1));
+    StartLevel(920);
+    ASSERT_TRUE(RunUntil([&] { return LiveEnemies().size() == 1; }, 180));
+    KillAll();
+    ASSERT_TRUE(RunUntil([] { return LoadMap::currentWave == 2; }, 300));
+    const int health = GameManager::Instance->data().Health;
+    const size_t points = engine::Assets::Load<PathData>("Paths/crossover_left", ReadPathData)->points.size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + std::string(" ") + c.field);
+        LogLines log;
+        WriteText(c.file, c.text);
+        LetTheWatcherLook();
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find(c.file), std::string::npos) << log.errors[0];
+        EXPECT_NE(log.errors[0].find(c.field), std::string::npos) << log.errors[0];
+        EXPECT_EQ(LoadMap::currentWave, 2) << "nothing restarted";
+        EXPECT_EQ(GameManager::Instance->data().Health, health);
+        EXPECT_EQ(engine::Assets::Load<PathData>("Paths/crossover_left", ReadPathData)->points.size(),
+                  points);
+    }
 }
 
 TEST(LevelReloaderPaths, OnlyNumberedLevelsAreLevels) {
