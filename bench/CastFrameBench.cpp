@@ -31,7 +31,6 @@
 #include "game/player/Pet.h"
 #include "game/player/PlayerController.h"
 #include "game/scene/GameScene.h"
-#include "game/scene/Statics.h"
 
 namespace {
 

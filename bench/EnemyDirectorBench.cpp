@@ -29,7 +29,6 @@
 #include "game/gameplay/GamePlayManager.h"
 #include "game/player/PlayerController.h"
 #include "game/scene/GameScene.h"
-#include "game/scene/Statics.h"
 
 namespace {
 

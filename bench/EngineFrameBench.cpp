@@ -8,6 +8,7 @@
 #include "bench/AllocCount.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resets.h"
 #include "engine/core/Scene.h"
 #include "engine/flow/Sequence.h"
 #include "engine/flow/Tween.h"
@@ -53,7 +54,7 @@ void BM_EngineFrame(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     bool stderrWas = Log::StderrEnabled();
     Log::SetStderr(false);
-    FrameLoop::ResetServices();
+    Resets::All();
     auto scene = std::make_unique<Scene>();
     Node& wave = scene->CreateRoot("Wave");
     std::vector<Drone*> drones;
@@ -85,7 +86,7 @@ void BM_EngineFrame(benchmark::State& state) {
     state.counters["nodes"] = static_cast<double>(count);
     FrameLoop::RemoveSystem(system);
     scene.reset();
-    FrameLoop::ResetServices();
+    Resets::All();
     Log::SetStderr(stderrWas);
 }
 BENCHMARK(BM_EngineFrame)->Arg(2000)->Unit(benchmark::kMicrosecond);

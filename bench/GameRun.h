@@ -9,6 +9,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Resets.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
@@ -16,7 +17,6 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/ui/Ui.h"
 #include "game/scene/GameScene.h"
-#include "game/scene/Statics.h"
 
 namespace bench {
 
@@ -24,15 +24,12 @@ class GameRun {
   public:
     GameRun() {
         engine::Log::SetStderr(false);
-        engine::FrameLoop::ResetServices();
+        engine::Resets::All();
         engine::Random::Seed(7);
         engine::Prefs::OpenInMemory();
         engine::Assets::SetRoots({STARFLOCK_ASSETS_DIR, STARFLOCK_GENERATED_DIR});
         engine::Audio::SetSilent(true);
         engine::Platform::SetHeadless(true);
-        engine::Input::Reset();
-        engine::UiRouter::Reset();
-        game::ResetGameStatics();
         scene_ = std::make_unique<engine::Scene>();
         engine::FrameLoop::AddSystem(physics_);
         engine::FrameLoop::AddSystem(input_);
@@ -43,8 +40,7 @@ class GameRun {
         engine::FrameLoop::RemoveSystem(input_);
         engine::FrameLoop::RemoveSystem(physics_);
         scene_.reset();
-        game::ResetGameStatics();
-        engine::FrameLoop::ResetServices();
+        engine::Resets::All();
     }
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;

@@ -7,6 +7,7 @@
 
 #include "engine/app/FrameLoop.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resets.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics2D.h"
@@ -31,7 +32,7 @@ struct Wave {
     std::vector<Node*> bullets, enemies;
 
     Wave(int bulletCount, bool layerPairs) {
-        FrameLoop::ResetServices();
+        Resets::All();
         Log::SetStderr(false);
         Physics2D::Reset();
         if (layerPairs) {

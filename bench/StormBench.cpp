@@ -33,7 +33,6 @@
 #include "game/player/Item.h"
 #include "game/player/PlayerController.h"
 #include "game/scene/GameScene.h"
-#include "game/scene/Statics.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ class Storm {
     // Into the level, then the storm set up by hand: the boss, the formation, the pickups, the weapon.
     bool Set() {
         for (int i = 0; i < 600 && game::PlayerController::isDie; ++i) engine::FrameLoop::RunFrame();
-        auto* gm = game::GameManager::Instance;
+        auto* gm = game::GameManager::Instance.get();
         if (!gm || !gm->loadManager || !gm->loadManager->loadMap || game::PlayerController::isDie)
             return false;
         game::LoadMap& loader = *gm->loadManager->loadMap;
@@ -79,7 +78,7 @@ class Storm {
     void Feed() {
         engine::Time::SetTimeScale(1);
         game::PlayerController::isDie = false;
-        if (auto* ship = game::PlayerController::Instance; ship && ship->goSafe)
+        if (auto* ship = game::PlayerController::Instance.get(); ship && ship->goSafe)
             ship->goSafe->SetActive(true);
         engine::ShotPattern& attack = *boss_->lsShotList[1];
         if (!attack.IsShooting()) attack.Shoot();

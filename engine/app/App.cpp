@@ -19,6 +19,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Resets.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
@@ -231,9 +232,7 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
     if (!opt.seed && !backend.headless())
         Log::Message("random seed " + std::to_string(seed) + " (replay with --seed)");
     Random::Seed(seed);
-    FrameLoop::ResetServices();
-    Input::Reset();
-    UiRouter::Reset();
+    Resets::All();
 
     if (replay) Input::SetLiveInputBlocked(true);
     std::vector<fs::path> roots{opt.assets.empty() ? config.assetsDir : opt.assets};
@@ -329,9 +328,7 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
         if (w != Prefs::GetInt(kWindowWidthKey, -1)) Prefs::SetInt(kWindowWidthKey, w);
         if (h != Prefs::GetInt(kWindowHeightKey, -1)) Prefs::SetInt(kWindowHeightKey, h);
     }
-    FrameLoop::ResetServices();
-    Input::Reset();
-    UiRouter::Reset();
+    Resets::All();
     Renderer::Shutdown();
     RenderBackend::DetachWindow();
     Audio::CloseDevice();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Resets.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/extras/FrameEvents.h"
@@ -86,15 +87,6 @@ void FrameLoop::RunFrames(int n, float unscaledDelta) {
     for (int i = 0; i < n; ++i) RunFrame(unscaledDelta);
 }
 
-void FrameLoop::ResetServices() {
-    Sequencer::Reset();
-    Timers::Reset();
-    Tweens::Reset();
-    FrameEvents::Reset();
-    Physics2D::Reset();
-    Modal::Reset();
-    Time::Reset();
-    L().accumulator = 0;
-}
+[[maybe_unused]] static const bool joinedResets = Resets::Join([] { L().accumulator = 0; });
 
 }  // namespace engine

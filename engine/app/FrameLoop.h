@@ -17,9 +17,6 @@ class FrameLoop {
     // The headless driver: n frames of a fixed 1/60 s.
     static void RunFrames(int n, float unscaledDelta = kHeadlessStep);
     static float PhysicsAccumulator();
-
-    // Puts every engine service back to its start state (tests, a new run).
-    static void ResetServices();
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
@@ -11,6 +12,13 @@ namespace engine {
 
 // ---- Component
 // -------------------------------------------------------------------------------------------------
+
+Component::Component(const Component& o) : id_(detail::CopyId(o.id_)) {
+    if (id_ == o.id_)
+        id_ = HandleTable::Take(this);
+    else
+        HandleTable::Bind(id_, this);
+}
 
 bool Component::IsActive() const {
     return node_ && node_->activeInHierarchy();
@@ -25,9 +33,14 @@ void Component::Destroy() {
 // ---- Node
 // ------------------------------------------------------------------------------------------------------
 
-Node::Node(std::string name) : name_(std::move(name)) {}
+Node::Node(std::string name) : id_(HandleTable::Take(this)), name_(std::move(name)) {}
+
+Node::Node(std::string name, HandleId reserved) : id_(reserved), name_(std::move(name)) {
+    HandleTable::Bind(id_, this);
+}
 
 Node::~Node() {
+    HandleTable::Release(id_);  // handles read as empty while the rest of the tree goes
     Lifecycle::NodeFreed(*this);
     // Children first, then our components (their destructors unhook timers and sequences).
     children_.clear();
@@ -235,8 +248,15 @@ bool Node::IsDescendantOf(const Node& other) const {
     return false;
 }
 
+void Node::ReserveTree(const Node& src, CloneMap& map) {
+    map.AddId(src.id_, HandleTable::Take(nullptr));
+    for (auto& c : src.components_)
+        if (!c->destroyPending_) map.AddId(c->id_, HandleTable::Take(nullptr));
+    for (auto& ch : src.children_) ReserveTree(*ch, map);
+}
+
 std::unique_ptr<Node> Node::CloneTree(const Node& src, CloneMap& map, std::vector<Component*>& made) {
-    auto n = std::make_unique<Node>(src.name_);
+    auto n = std::unique_ptr<Node>(new Node(src.name_, map.Translate(src.id_)));
     map.Add(&src, n.get());
     n->tag_ = src.tag_;
     n->layer_ = src.layer_;
@@ -265,7 +285,15 @@ std::unique_ptr<Node> Node::CloneTree(const Node& src, CloneMap& map, std::vecto
 Node& Node::Instantiate(const Node& tmpl, Node* parent) {
     CloneMap map;
     std::vector<Component*> made;
-    auto copy = CloneTree(tmpl, map, made);
+    // Every copy's slot is known before the first component is copied, so that a handle into the template's
+    // tree is turned into one into the copy as it is copied, wherever in the tree its target lies.
+    ReserveTree(tmpl, map);
+    std::unique_ptr<Node> copy;
+    {
+        const detail::HandleTranslation* outer = std::exchange(detail::copying, &map);
+        copy = CloneTree(tmpl, map, made);
+        detail::copying = outer;
+    }
     for (Component* c : made) c->OnCloned(map);
     Node& ref = *copy;
     Scene* s = parent ? parent->scene_ : Scene::Current();

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -28,8 +29,9 @@ class Sequence;
 struct SequenceHandle;
 
 // Maps objects of a template to their copies while a node tree is copied, so that references a component
-// holds into its own tree point into the copy afterwards.
-class CloneMap {
+// holds into its own tree point into the copy afterwards. Handles are mapped as they are copied; raw pointers
+// only where a component's OnCloned asks the map.
+class CloneMap : public detail::HandleTranslation {
   public:
     template <class T>
     T* operator()(T* p) const {
@@ -38,18 +40,28 @@ class CloneMap {
         return it == map_.end() ? p : static_cast<T*>(const_cast<void*>(it->second));
     }
     void Add(const void* from, const void* to) { map_[from] = to; }
+    void AddId(HandleId from, HandleId to) { ids_[from.slot] = {from.gen, to}; }
+    // The copy's id for an object of the template; anything else keeps its own.
+    HandleId Translate(HandleId original) const override {
+        auto it = ids_.find(original.slot);
+        return it != ids_.end() && it->second.first == original.gen ? it->second.second : original;
+    }
 
   private:
     std::unordered_map<const void*, const void*> map_;
+    std::unordered_map<uint32_t, std::pair<uint32_t, HandleId>> ids_;
 };
 
 class Component {
   public:
-    Component() = default;
-    Component(const Component&) {}  // copies carry designer values (in derived classes), never runtime state
+    Component() : id_(HandleTable::Take(this)) {}
+    // Copies carry designer values (in derived classes), never runtime state. A copy made while a tree is
+    // copied takes the slot reserved for it, so that handles copied before it was made already name it.
+    Component(const Component& o);
     Component& operator=(const Component&) = delete;
-    virtual ~Component() = default;
+    virtual ~Component() { HandleTable::Release(id_); }
 
+    HandleId handleId() const { return id_; }
     Node& node() const { return *node_; }
     bool IsCreated() const { return created_; }
     bool IsDestroyed() const { return destroyPending_; }
@@ -102,6 +114,7 @@ class Component {
     virtual void OnPointerRelease(Vec2 /*worldPoint*/) {}
 
   private:
+    HandleId id_;
     Node* node_ = nullptr;
     bool created_ = false;
     bool started_ = false;
@@ -132,6 +145,7 @@ class Node {
     Node& operator=(const Node&) = delete;
 
     // Identity
+    HandleId handleId() const { return id_; }
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
@@ -248,8 +262,11 @@ class Node {
     void CreateComponents();  // for nodes active in the hierarchy: create what was not yet
     void SetSceneRecursive(Scene* s);
     std::unique_ptr<Node> DetachChild(Node& ch);
+    Node(std::string name, HandleId reserved);
+    static void ReserveTree(const Node& src, CloneMap& map);
     static std::unique_ptr<Node> CloneTree(const Node& src, CloneMap& map, std::vector<Component*>& made);
 
+    HandleId id_;
     std::string name_, tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true, activeInHierarchy_ = false, destroyPending_ = false;

@@ -1,6 +1,10 @@
 #include "engine/core/Time.h"
 
+#include "engine/core/Resets.h"
+
 namespace engine {
+
+[[maybe_unused]] static const bool joinedResets = Resets::Join(&Time::Reset);
 
 void Time::BeginFrame(float unscaledDelta) {
     if (unscaledDelta < 0) unscaledDelta = 0;

@@ -2,7 +2,11 @@
 
 #include <vector>
 
+#include "engine/core/Resets.h"
+
 namespace engine {
+
+[[maybe_unused]] static const bool joinedResets = Resets::Join(&FrameEvents::Reset);
 namespace {
 struct Sub {
     int id;

@@ -3,9 +3,12 @@
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/Resets.h"
 #include "engine/core/Time.h"
 
 namespace engine {
+
+[[maybe_unused]] static const bool joinedResets = Resets::Join(&Sequencer::Reset);
 namespace detail {
 ScaledWait::ScaledWait(float s) : until(Time::TimeSinceStart() + s) {}
 bool ScaledWait::Ready() {

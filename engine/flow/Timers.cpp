@@ -5,9 +5,12 @@
 
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Node.h"
+#include "engine/core/Resets.h"
 #include "engine/core/Time.h"
 
 namespace engine {
+
+[[maybe_unused]] static const bool joinedResets = Resets::Join(&Timers::Reset);
 namespace {
 struct Timer {
     Component* owner = nullptr;

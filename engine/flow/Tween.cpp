@@ -5,8 +5,11 @@
 
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Node.h"
+#include "engine/core/Resets.h"
 
 namespace engine {
+
+[[maybe_unused]] static const bool joinedResets = Resets::Join(&Tweens::Reset);
 
 // Access to the node's count of live tweens, for this file only.
 struct NodeTweenCount {

@@ -8,7 +8,11 @@
 #include <cctype>
 #include <string>
 
+#include "engine/core/Resets.h"
+
 namespace engine {
+
+[[maybe_unused]] static const bool joinedResets = Resets::Join(&Input::Reset);
 namespace {
 
 using EventKind = InputEvent::Kind;

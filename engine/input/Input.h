@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/FrameSystem.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -140,9 +141,9 @@ class InputSystem : public FrameSystem {
     void EndFrame() override;
 
   private:
-    int pointerId_ = -1;           // the finger that drives the pointer, -1 when none
-    Node* pressedNode_ = nullptr;  // the collider's node the press landed on
-    Node* pressedBody_ = nullptr;  // its body's node, when that is another node
+    int pointerId_ = -1;        // the finger that drives the pointer, -1 when none
+    Handle<Node> pressedNode_;  // the collider's node the press landed on
+    Handle<Node> pressedBody_;  // its body's node, when that is another node
 };
 
 }  // namespace engine

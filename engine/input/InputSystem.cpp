@@ -10,20 +10,11 @@
 namespace engine {
 namespace {
 
-bool Contains(const Node& n, const Node* target) {
-    if (&n == target) return true;
-    for (auto& ch : n.children())
-        if (Contains(*ch, target)) return true;
-    return false;
-}
-
 // The pressed object may have been destroyed or switched off since the press.
-bool Reachable(const Node* n) {
-    Scene* scene = Scene::Current();
-    if (!n || !scene) return false;
-    for (auto& r : scene->roots())
-        if (Contains(*r, n)) return n->activeInHierarchy() && !n->IsDestroyPending();
-    return false;
+Node* Reachable(const Handle<Node>& h) {
+    Node* n = h.get();
+    return n && n->scene() == Scene::Current() && n->activeInHierarchy() && !n->IsDestroyPending() ? n
+                                                                                                   : nullptr;
 }
 
 template <class Fn>
@@ -55,7 +46,7 @@ void InputSystem::BeforeFramePass() {
     const Touch* t = pointerId_ >= 0 ? FindById(pointerId_) : nullptr;
     if (!t) {
         pointerId_ = -1;
-        pressedNode_ = pressedBody_ = nullptr;
+        pressedNode_ = pressedBody_ = {};
         for (int i = 0; i < Input::PointerTouchCount() && !t; ++i)
             if (Input::PointerTouch(i).phase == TouchPhase::Began) t = &Input::PointerTouch(i);
         if (!t) return;
@@ -71,16 +62,16 @@ void InputSystem::BeforeFramePass() {
     switch (touch.phase) {
         case TouchPhase::Began: {
             UiRouter::PointerDown(world, touch.position);
-            pressedNode_ = pressedBody_ = nullptr;
+            pressedNode_ = pressedBody_ = {};
             if (Modal::IsOpen()) break;  // the world lies under the overlay
             if (Collider2D* c = Physics2D::OverlapPoint(world)) {
                 Node& own = c->node();
                 Node& body = c->BodyNode();
-                pressedNode_ = &own;
-                pressedBody_ = &body != &own ? &body : nullptr;
+                pressedNode_ = own;
+                pressedBody_ = &body != &own ? Handle<Node>(body) : Handle<Node>();
                 EachComponent(own, [&](Component& comp) { comp.OnPointerPress(world); });
-                if (pressedBody_ && Reachable(pressedBody_))
-                    EachComponent(*pressedBody_, [&](Component& comp) { comp.OnPointerPress(world); });
+                if (Node* b = Reachable(pressedBody_))
+                    EachComponent(*b, [&](Component& comp) { comp.OnPointerPress(world); });
             }
             break;
         }
@@ -91,11 +82,13 @@ void InputSystem::BeforeFramePass() {
             break;
         case TouchPhase::Ended: {
             UiRouter::PointerUp(world, touch.position);
-            Node* own = pressedNode_;
-            Node* body = pressedBody_;
-            pressedNode_ = pressedBody_ = nullptr;
-            if (Reachable(own)) EachComponent(*own, [&](Component& comp) { comp.OnPointerRelease(world); });
-            if (Reachable(body)) EachComponent(*body, [&](Component& comp) { comp.OnPointerRelease(world); });
+            Handle<Node> own = pressedNode_;
+            Handle<Node> body = pressedBody_;
+            pressedNode_ = pressedBody_ = {};
+            if (Node* n = Reachable(own))
+                EachComponent(*n, [&](Component& comp) { comp.OnPointerRelease(world); });
+            if (Node* n = Reachable(body))
+                EachComponent(*n, [&](Component& comp) { comp.OnPointerRelease(world); });
             break;
         }
     }

@@ -4,10 +4,13 @@
 #include <unordered_set>
 #include <utility>
 
+#include "engine/core/Resets.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
+
+[[maybe_unused]] static const bool joinedResets = Resets::Join(&Physics2D::Reset);
 namespace {
 
 constexpr float kMaxRayLength = 1.0e5f;  // a "forever" ray stays within what floats can sweep

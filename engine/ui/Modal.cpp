@@ -1,33 +1,36 @@
 #include "engine/ui/Modal.h"
 
+#include "engine/core/Resets.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 
 namespace engine {
+
+[[maybe_unused]] static const bool joinedResets = Resets::Join(&Modal::Reset);
 namespace {
-Node*& OpenRoot() {
-    static Node* root = nullptr;
+Handle<Node>& OpenRoot() {
+    static Handle<Node> root;
     return root;
 }
 }  // namespace
 
 void Modal::Open(Node& root) {
-    OpenRoot() = &root;
+    OpenRoot() = root;
     Time::SetFrozen(true);
     Input::SetBlocked(true);
 }
 
 void Modal::Close(const Node& root) {
-    if (OpenRoot() != &root) return;
+    if (OpenRoot().get() != &root) return;
     Reset();
 }
 
 Node* Modal::Root() {
-    return OpenRoot();
+    return OpenRoot().get();
 }
 
 bool Modal::Reaches(const Node& n) {
-    const Node* root = OpenRoot();
+    const Node* root = OpenRoot().get();
     if (!root) return true;
     for (const Node* p = &n; p; p = p->parent())
         if (p == root) return true;
@@ -35,7 +38,7 @@ bool Modal::Reaches(const Node& n) {
 }
 
 void Modal::Reset() {
-    OpenRoot() = nullptr;
+    OpenRoot().reset();
     Time::SetFrozen(false);
     Input::SetBlocked(false);
 }

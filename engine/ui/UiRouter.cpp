@@ -1,26 +1,27 @@
 // Pointer routing for the UI: what lies under a point, and how a press, its movement and its release turn
 // into button clicks, scroll drags and click reports that bubble up the tree.
 //
-// The router keeps raw pointers to what was pressed only for the length of one press, and checks that each
-// still lives in the current scene before it uses it again: the press may well destroy or hide its own
+// The router holds what was pressed by handle for the length of one press, and checks that each is still
+// there, active and not about to go before it uses it again: the press may well destroy or hide its own
 // button.
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Resets.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Modal.h"
 #include "engine/ui/Ui.h"
 
 namespace engine {
+
+[[maybe_unused]] static const bool joinedResets = Resets::Join(&UiRouter::Reset);
 namespace {
 
 struct PressState {
     bool held = false;
-    Node* pressNode = nullptr;  // the element the press landed on
-    Node* buttonNode = nullptr;
-    UiButton* button = nullptr;
-    Node* scrollNode = nullptr;
-    UiScroll* scroll = nullptr;
+    Handle<Node> pressNode;  // the element the press landed on
+    Handle<UiButton> button;
+    Handle<UiScroll> scroll;
     Vec2 pressWorld{};
     bool moved = false;     // travelled past the drag threshold
     bool dragging = false;  // the scroll view took the press
@@ -31,28 +32,18 @@ PressState& S() {
     return s;
 }
 
-bool Contains(const Node& n, const Node* target) {
-    if (&n == target) return true;
-    for (auto& ch : n.children())
-        if (Contains(*ch, target)) return true;
-    return false;
-}
-
 // Still in the current scene, active and not about to be destroyed.
 bool Alive(const Node* n) {
-    Scene* scene = Scene::Current();
-    if (!n || !scene) return false;
-    for (auto& r : scene->roots())
-        if (Contains(*r, n)) return n->activeInHierarchy() && !n->IsDestroyPending();
-    return false;
+    return n && n->scene() == Scene::Current() && n->activeInHierarchy() && !n->IsDestroyPending();
 }
-
+Node* Still(const Handle<Node>& h) {
+    Node* n = h.get();
+    return Alive(n) ? n : nullptr;
+}
 template <class T>
-T* Still(Node* n, T* c) {
-    if (!c || !Alive(n)) return nullptr;
-    for (auto& comp : n->components())
-        if (comp.get() == c) return comp->IsDestroyed() ? nullptr : c;
-    return nullptr;
+T* Still(const Handle<T>& h) {
+    T* c = h.get();
+    return c && !c->IsDestroyed() && Alive(&c->node()) ? c : nullptr;
 }
 
 bool Usable(const Component* c) {
@@ -108,8 +99,8 @@ float CanvasScale(const Node* n) {
 }
 
 void Release(PressState& s) {
-    if (auto* b = Still(s.buttonNode, s.button)) b->SetPressed(false);
-    if (auto* sc = Still(s.scrollNode, s.scroll); sc && s.dragging) sc->EndDrag();
+    if (auto* b = Still(s.button)) b->SetPressed(false);
+    if (auto* sc = Still(s.scroll); sc && s.dragging) sc->EndDrag();
     s = PressState{};
 }
 
@@ -142,27 +133,25 @@ void UiRouter::PointerDown(Vec2 worldPoint, Vec2 /*screen*/) {
     if (s.held) Release(s);  // a second press without a release: the first one is abandoned
     s.held = true;
     s.pressWorld = worldPoint;
-    s.pressNode = Pick(worldPoint);
-    if (!s.pressNode) return;
-    if (auto* b = BubbleTo<UiButton>(s.pressNode)) {
+    Node* pressed = Pick(worldPoint);
+    s.pressNode = pressed;
+    if (!pressed) return;
+    if (auto* b = BubbleTo<UiButton>(pressed)) {
         s.button = b;
-        s.buttonNode = &b->node();
         if (b->interactable) b->SetPressed(true);
     }
-    if (auto* sc = BubbleTo<UiScroll>(s.pressNode)) {
-        s.scroll = sc;
-        s.scrollNode = &sc->node();
-    }
+    if (auto* sc = BubbleTo<UiScroll>(pressed)) s.scroll = sc;
 }
 
 void UiRouter::PointerMove(Vec2 worldPoint, Vec2 /*screen*/) {
     auto& s = S();
     if (!s.held) return;
-    UiScroll* scroll = Still(s.scrollNode, s.scroll);
-    UiButton* button = Still(s.buttonNode, s.button);
-    if (!Alive(s.pressNode)) s.pressNode = nullptr;
+    UiScroll* scroll = Still(s.scroll);
+    UiButton* button = Still(s.button);
+    Node* pressed = Still(s.pressNode);
+    if (!pressed) s.pressNode = {};
     if (!s.moved) {
-        float canvasUnits = Vec2::Distance(worldPoint, s.pressWorld) / CanvasScale(s.pressNode);
+        float canvasUnits = Vec2::Distance(worldPoint, s.pressWorld) / CanvasScale(pressed);
         if (canvasUnits > kDragThreshold) {
             s.moved = true;
             if (scroll && scroll->enabled) {
@@ -170,8 +159,7 @@ void UiRouter::PointerMove(Vec2 worldPoint, Vec2 /*screen*/) {
                 s.dragging = true;
                 scroll->BeginDrag(s.pressWorld);
                 if (button) button->SetPressed(false);
-                s.button = nullptr;
-                s.buttonNode = nullptr;
+                s.button = {};
                 button = nullptr;
             }
         }
@@ -193,13 +181,14 @@ void UiRouter::PointerUp(Vec2 worldPoint, Vec2 screen) {
 
     if (done.dragging) return;
     Node* under = Pick(worldPoint);
-    if (UiButton* b = Still(done.buttonNode, done.button)) {
+    if (UiButton* b = Still(done.button)) {
         if (b->interactable && BubbleTo<UiButton>(under) == b) b->Click();
         return;
     }
-    if (done.button || done.moved || !Alive(done.pressNode)) return;
-    PointerClickReceiver* r = ReceiverFor(done.pressNode);
-    if (r && ReceiverFor(under) == r) r->OnPointerClick(PointerEvent{worldPoint, screen, done.pressNode});
+    Node* pressed = Still(done.pressNode);
+    if (done.button.assigned() || done.moved || !pressed) return;
+    PointerClickReceiver* r = ReceiverFor(pressed);
+    if (r && ReceiverFor(under) == r) r->OnPointerClick(PointerEvent{worldPoint, screen, pressed});
 }
 
 void UiRouter::ActiveButtons(std::vector<UiButton*>& out) {

@@ -19,7 +19,7 @@ void ManagerAds::OnCloned(const engine::CloneMap& m) {
 
 void ManagerAds::OnCreate() {
     if (!Ins) {
-        Ins = this;
+        Ins.Set(this);
         if (!node().parent()) node().keepOnLoad = true;
     } else if (Ins != this) {
         node().Destroy();
@@ -28,7 +28,7 @@ void ManagerAds::OnCreate() {
 
 // The ads go before the overlay they are drawn on.
 void ManagerAds::OnDestroy() {
-    if (Ins == this) Ins = nullptr;
+    Ins.Clear(this);
     bannerView.reset();
     interstitial.reset();
     rewardBasedVideo = nullptr;

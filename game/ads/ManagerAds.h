@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Node.h"
+#include "engine/core/Resets.h"
 #include "game/ads/AdNetwork.h"
 
 namespace game {
@@ -17,7 +18,7 @@ class AdOverlay;
 
 class ManagerAds : public engine::Behaviour<ManagerAds> {
   public:
-    static inline ManagerAds* Ins = nullptr;
+    static inline engine::InstanceSlot<ManagerAds> Ins;
 
     // Designer-set
     std::string ID_BANNER, ID_FULL, ID_REWARD, ID_CLIPNET;

@@ -10,7 +10,7 @@ EventDispatcher& EventDispatcher::Instance() {
         engine::Node& n = scene->CreateRoot("Singleton - EventDispatcher");
         auto& d = n.AddComponent<EventDispatcher>();
         // While a scene is being built components are created later; the bus must answer at once.
-        if (!s_instance) s_instance = &d;
+        if (!s_instance) s_instance.Set(&d);
     }
     return *s_instance;
 }
@@ -20,13 +20,13 @@ void EventDispatcher::OnCreate() {
         node().Destroy();
         return;
     }
-    s_instance = this;
+    s_instance.Set(this);
 }
 
 void EventDispatcher::OnDestroy() {
     if (s_instance == this) {
         ClearAllListener();
-        s_instance = nullptr;
+        s_instance.Set(nullptr);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Node.h"
+#include "engine/core/Resets.h"
 #include "game/core/Types.h"
 
 namespace game {
@@ -44,7 +45,7 @@ class EventDispatcher : public engine::Behaviour<EventDispatcher> {
         const void* owner;
         Callback fn;
     };
-    static inline EventDispatcher* s_instance = nullptr;
+    static inline engine::InstanceSlot<EventDispatcher> s_instance;
     std::map<EventID, std::vector<Entry>> _listeners;
     std::vector<std::function<void()>> _listenerGamePlay;
 };

@@ -17,18 +17,18 @@ namespace game {
 using engine::Prefs;
 
 void GameManager::OnCreate() {
-    Instance = this;
+    Instance.Set(this);
     if (s_instance && s_instance != this) {
         node().Destroy();
     } else {
-        s_instance = this;
+        s_instance.Set(this);
     }
     if (auto* cam = engine::Camera::Main()) cam->SetAspect(0.5625f);
 }
 
 void GameManager::OnDestroy() {
-    if (s_instance == this) s_instance = nullptr;
-    if (Instance == this) Instance = s_instance;
+    s_instance.Clear(this);
+    if (Instance == this) Instance.Set(s_instance);
 }
 
 void GameManager::OnFirstFrame() {
@@ -86,7 +86,7 @@ void GameManager::ChangeState(Scene target) {
     scene = target;
     for (Scene s : {Scene::HOME, Scene::SELECTLEVEL, Scene::GAMEPLAY, Scene::SHOP})
         if (engine::Component* screen = Screen(s)) Extensions::Hide(*screen);
-    auto* sm = SoundManager::Instance;
+    auto* sm = SoundManager::Instance.get();
     if (target == Scene::GAMEPLAY) {
         if (sm) sm->PlaySoundBg(Scene::GAMEPLAY);
         if (links) links->EnterGameplay(*this);

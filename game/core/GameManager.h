@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/core/Node.h"
+#include "engine/core/Resets.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Ui.h"
 #include "game/core/GameConfig.h"
@@ -49,10 +50,10 @@ class GameManager : public engine::Behaviour<GameManager> {
     bool isEndless = false;
     const ShellLinks* links = nullptr;  // none: the shell switches no screens (the boot-made one)
 
-    static inline GameManager* s_instance = nullptr;  // the first live shell
-    static inline GameManager* Instance = nullptr;    // the most recently created shell
-    static inline Scene scene = Scene::HOME;          // the screen shown last
-    static inline int startLevel = 0;                 // --level N: go straight into level N after start-up
+    static inline engine::InstanceSlot<GameManager> s_instance;  // the first live shell
+    static inline engine::InstanceSlot<GameManager> Instance;    // the most recently created shell
+    static inline engine::Static<Scene> scene{Scene::HOME};      // the screen shown last
+    static inline int startLevel = 0;  // --level N: go straight into level N after start-up
 
     void Init();
     void ChangeCoin(int32_t delta);

@@ -5,7 +5,7 @@
 namespace game {
 
 void SoundManager::OnCreate() {
-    Instance = this;
+    Instance.Set(this);
     SoundEnemies.clear();
     ClickButton = &node().AddComponent<engine::AudioChannel>();
     SoundBG = &node().AddComponent<engine::AudioChannel>();
@@ -16,7 +16,7 @@ void SoundManager::OnCreate() {
 }
 
 void SoundManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.Clear(this);
 }
 
 void SoundManager::PlaySoundBg(Scene scene) {

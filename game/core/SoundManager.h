@@ -8,6 +8,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Node.h"
+#include "engine/core/Resets.h"
 #include "game/core/Types.h"
 
 namespace game {
@@ -40,7 +41,7 @@ class SoundManager : public engine::Behaviour<SoundManager> {
     static constexpr int kBossShot = 8;
     static constexpr int kBossDie = 9;
 
-    static inline SoundManager* Instance = nullptr;
+    static inline engine::InstanceSlot<SoundManager> Instance;
     std::vector<engine::AudioChannel*> SoundEnemies;
     engine::AudioChannel* ClickButton = nullptr;
     engine::AudioChannel* SoundBulletPlayer = nullptr;

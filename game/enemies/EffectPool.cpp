@@ -3,14 +3,14 @@
 namespace game {
 
 void EffectPool::OnCreate() {
-    Instance = this;
-    Pool = &node().AddComponent<engine::TemplatePool>();
+    Instance.Set(this);
+    Pool.Set(&node().AddComponent<engine::TemplatePool>());
 }
 
 void EffectPool::OnDestroy() {
     if (Instance != this) return;
-    Instance = nullptr;
-    Pool = nullptr;
+    Instance.Set(nullptr);
+    Pool.Set(nullptr);
 }
 
 void EffectPool::SpawnEnemyDieEffect(engine::Vec3 position) {

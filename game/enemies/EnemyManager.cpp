@@ -28,11 +28,11 @@ constexpr const char* kDiveTick = "InitMoveAttack";
 }  // namespace
 
 void EnemyManager::OnCreate() {
-    Instance = this;
+    Instance.Set(this);
 }
 
 void EnemyManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.Clear(this);
 }
 
 void EnemyManager::OnFirstFrame() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Node.h"
+#include "engine/core/Resets.h"
 #include "engine/flow/Sequence.h"
 #include "engine/render/Sprite.h"
 #include "game/core/Types.h"
@@ -30,7 +31,7 @@ class EnemyManager : public engine::Behaviour<EnemyManager> {
     std::vector<engine::SpriteRef> spriteItems;      // [0] is the egg; the pickups read the others
     std::vector<engine::SpriteRef> spriteBullets;    // weapon-pickup pictures, by TypeBullet value
     std::vector<engine::SpriteRef> spriteEffBullet;  // weapon-pickup glows, by TypeBullet value
-    static inline EnemyManager* Instance = nullptr;
+    static inline engine::InstanceSlot<EnemyManager> Instance;
     Item* goBonus = nullptr;
     Item* goTrung = nullptr;
     Item* goDuiGa = nullptr;

@@ -17,7 +17,7 @@
 namespace game {
 
 void GamePlay::OnCreate() {
-    Instance = this;
+    Instance.Set(this);
     node().SetActive(false);
     if (gamePlayManager) gamePlayManager->ChangeState(StateGame::LOADING);
 }
@@ -33,7 +33,7 @@ void GamePlay::OnDeactivate() {
 }
 
 void GamePlay::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.Clear(this);
 }
 
 bool GamePlay::IsLoading() const {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/Node.h"
+#include "engine/core/Resets.h"
 #include "engine/flow/Sequence.h"
 #include "engine/ui/Ui.h"
 
@@ -23,7 +24,7 @@ class GamePlay : public engine::Behaviour<GamePlay> {
     engine::Node* trnThienThach = nullptr;
     engine::Node* goEffects = nullptr;
     engine::UiText* txtInfo = nullptr;
-    static inline GamePlay* Instance = nullptr;
+    static inline engine::InstanceSlot<GamePlay> Instance;
 
     // One blinking marker at each world position; markers are reused by index.
     void SetSafe(std::span<const engine::Vec3> positions);

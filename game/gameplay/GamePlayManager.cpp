@@ -39,7 +39,7 @@ void AfterInterstitial(std::function<void()> then) {
 }  // namespace
 
 void GamePlayManager::OnCreate() {
-    Instance = this;
+    Instance.Set(this);
     bullet = 1;
     EventDispatcher::Instance().RegisterListener(EventID::Bullet, this, [this](const Payload& p) {
         if (const auto* t = std::get_if<TypeBullet>(&p)) OnBullet(*t);
@@ -56,7 +56,7 @@ void GamePlayManager::OnFocusLost() {
 void GamePlayManager::OnDestroy() {
     if (auto* bus = EventDispatcher::Existing()) bus->RemoveListener(EventID::Bullet, this);
     engine::Platform::UnsubscribeFocus(focusSubscription_);
-    if (Instance == this) Instance = nullptr;
+    Instance.Clear(this);
 }
 
 void GamePlayManager::OnActivate() {
@@ -118,7 +118,7 @@ void GamePlayManager::RestartLevel() {
         loader->ResetData();
         loader->Init();
     }
-    if (auto* ship = PlayerController::Instance) {
+    if (auto* ship = PlayerController::Instance.get()) {
         ship->OnInit();
         ship->EnterReleased();
     }
@@ -170,12 +170,12 @@ void GamePlayManager::SetDefault() {
     if (txtMap && gm && gm->isEndless) txtMap->SetText(TEXT_ENDLESS);
     EventDispatcher::Instance().PostEvent(EventID::Bullet, TypeBullet::Bullet1);
     Write(bullet, 1, txtBullet);
-    if (auto* ship = PlayerController::Instance) ship->OnInit();
+    if (auto* ship = PlayerController::Instance.get()) ship->OnInit();
 }
 
 // Picking up the held kind again raises its level; another kind is taken over at the level already reached.
 void GamePlayManager::OnBullet(TypeBullet t) {
-    auto* ship = PlayerController::Instance;
+    auto* ship = PlayerController::Instance.get();
     if (t == TypeBullet::BulletAll || t == typeBullet)
         Write(bullet, static_cast<int64_t>(bullet) + 1, txtBullet);
     else if (t == TypeBullet::Power && ship)
@@ -218,7 +218,7 @@ void GamePlayManager::ChangeState(StateGame target) {
         case StateGame::GAMEOVER:
             if (IsDecided()) return;
             outcome_ = Outcome::Lost;
-            if (auto* ship = PlayerController::Instance) ship->HidePlayButtons();
+            if (auto* ship = PlayerController::Instance.get()) ship->HidePlayButtons();
             AfterInterstitial([this] {
                 if (panelGameOver) Extensions::Show(*panelGameOver, 0);
             });
@@ -244,7 +244,7 @@ void GamePlayManager::RequestWin() {
 engine::Sequence GamePlayManager::WinSequence() {
     co_await engine::Wait(LoadMap::idBoss == -1 ? 2.0f : 7.0f);
     state = StateGame::NEXTLEVEL;
-    if (auto* ship = PlayerController::Instance) {
+    if (auto* ship = PlayerController::Instance.get()) {
         ship->HidePlayButtons();
         glide_ = engine::Tweens::Move(ship->node(), {0, 0, 0}, 0.5f);
         co_await engine::WaitUntil([this] { return !glide_.IsActive(); });

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/Node.h"
+#include "engine/core/Resets.h"
 #include "engine/flow/Sequence.h"
 #include "engine/flow/Tween.h"
 #include "engine/ui/Ui.h"
@@ -21,7 +22,8 @@ class PanelGameOver;
 
 class GamePlayManager : public engine::Behaviour<GamePlayManager> {
   public:
-    static inline bool IsShowVideo = true;  // a video continue was used in this visit of the gameplay screen
+    static inline engine::Static<bool> IsShowVideo{
+        true};  // a video continue was used in this visit of the gameplay screen
     GamePlay* gamePlay = nullptr;
     PanelPause* panelPause = nullptr;
     PanelComplete* panelComplete = nullptr;
@@ -33,8 +35,8 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager> {
     static constexpr const char* TEXT_SCORE = "Score: ";
     static constexpr const char* TEXT_MAP = "Map: ";
     static constexpr const char* TEXT_ENDLESS = "ENDLESS";
-    static inline StateGame state = StateGame::LOADING;
-    static inline GamePlayManager* Instance = nullptr;
+    static inline engine::Static<StateGame> state{StateGame::LOADING};
+    static inline engine::InstanceSlot<GamePlayManager> Instance;
 
     // Health never goes below 0.
     void SetHealth(int32_t delta);

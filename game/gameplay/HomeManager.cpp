@@ -71,7 +71,7 @@ void PanelSetting::OnCloned(const engine::CloneMap& m) {
 }
 
 void PanelSetting::OnActivate() {
-    auto* gm = GameManager::Instance;
+    auto* gm = GameManager::Instance.get();
     if (!gm) return;
     if (checkSound) checkSound->SetSprite(gm->checkSprite(gm->sound));
     if (checkMusic) checkMusic->SetSprite(gm->checkSprite(gm->music));

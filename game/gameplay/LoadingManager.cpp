@@ -77,7 +77,7 @@ engine::Sequence LoadingManager::Progress() {
             PlayerController::isDie = false;
             if (loadMap) loadMap->Init();
             // Every entry starts as after a lift of the finger, unless a finger already rests on the ship.
-            if (auto* ship = PlayerController::Instance) ship->EnterReleased();
+            if (auto* ship = PlayerController::Instance.get()) ship->EnterReleased();
             co_return;
         }
         value = std::min(value + 2, maxDx);

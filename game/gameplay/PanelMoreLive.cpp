@@ -66,7 +66,7 @@ void PanelMoreLive::Revive() {
         session->SetBullet(endless ? -3 : 0);
         session->SetHealth(1);  // the life the continue bought
     }
-    if (auto* ship = PlayerController::Instance) {
+    if (auto* ship = PlayerController::Instance.get()) {
         ship->OnInit();
         ship->EnterReleased();
     }

@@ -21,7 +21,7 @@ void PanelPause::ClickResume(engine::UiButton& btn) {
 void PanelPause::Resume() {
     GamePlayManager::state = StateGame::PLAY;
     Extensions::Hide(*this);
-    if (auto* ship = PlayerController::Instance) ship->EnterReleased();
+    if (auto* ship = PlayerController::Instance.get()) ship->EnterReleased();
 }
 
 void PanelPause::ClickAgain(engine::UiButton& btn) {

@@ -65,18 +65,6 @@ GamePlayManager* Session() {
 
 }  // namespace
 
-void LoadMap::ResetStatics() {
-    distance = 0.8f;
-    width = 7;
-    isDone = false;
-    countWave = 0;
-    currentWave = 0;
-    idMap = 0;
-    idBoss = 0;
-    infoMap = nullptr;
-    WaypointManager::ResetStatics();
-}
-
 LoadMap::~LoadMap() {
     // The running wave lives in this loader's data.
     if (infoMap && !data.lsInfo.empty() && infoMap >= data.lsInfo.data() &&
@@ -221,7 +209,7 @@ bool LoadMap::AnyWaveObjectActive() const {
 }
 
 engine::Sequence LoadMap::CheckTurn() {
-    co_await engine::WaitUntil([] { return isDone; });
+    co_await engine::WaitUntil([] { return isDone.get(); });
     co_await engine::WaitUntil([this] { return !AnyWaveObjectActive(); });
     if (idBoss == -1 || countWave != currentWave) {
         // A pause or a dead ship holds the next wave back here until play resumes.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Node.h"
+#include "engine/core/Resets.h"
 #include "engine/flow/Sequence.h"
 #include "engine/flow/Tween.h"
 #include "engine/render/Sprite.h"
@@ -43,16 +44,16 @@ class LoadMap : public engine::Behaviour<LoadMap> {
     // composition root). The level-start grant of bought weapon bonuses goes through it.
     std::function<void(engine::Vec3, TypeBullet)> dropBonus;
 
-    static inline float distance = 0.8f;
-    static inline int width = 7;
-    static inline bool isDone = false;
-    static inline int countWave = 0;
-    static inline int currentWave = 0;
-    static inline int idMap = 0;
-    static inline int idBoss = 0;
+    static inline engine::Static<float> distance{0.8f};
+    static inline engine::Static<int> width{7};
+    static inline engine::Static<bool> isDone{false};
+    static inline engine::Static<int> countWave{0};
+    static inline engine::Static<int> currentWave{0};
+    static inline engine::Static<int> idMap{0};
+    static inline engine::Static<int> idBoss{0};
     // The running wave, an entry of the live loader's `data`; nullptr before the first wave and while a level
     // is being replaced.
-    static inline const InfoMap* infoMap = nullptr;
+    static inline engine::Static<const InfoMap*> infoMap{nullptr};
 
     // The level in GameManager.level, from its first wave.
     void Init();

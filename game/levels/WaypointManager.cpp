@@ -10,14 +10,14 @@ WaypointManager* WaypointManager::instance() {
     if (!_instance) {
         engine::Scene* scene = engine::Scene::Current();
         if (!scene) return nullptr;
-        _instance = scene->FindComponent<WaypointManager>(true);
+        _instance.Set(scene->FindComponent<WaypointManager>(true));
         if (_instance) _instance->Init();
     }
     return _instance;
 }
 
 WaypointManager::~WaypointManager() {
-    if (_instance == this) _instance = nullptr;
+    _instance.Clear(this);
 }
 
 void WaypointManager::Init() {

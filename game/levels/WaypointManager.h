@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/Node.h"
+#include "engine/core/Resets.h"
 #include "game/levels/PathData.h"
 
 namespace game {
@@ -21,11 +22,10 @@ class WaypointManager : public engine::Behaviour<WaypointManager> {
     // The path asset, or nullptr when there is no such path or it is broken (the store names the field then).
     const PathData* GetPathData(std::string_view pathName) const;
 
-    static void ResetStatics() { _instance = nullptr; }
     ~WaypointManager() override;
 
   private:
-    static inline WaypointManager* _instance = nullptr;
+    static inline engine::InstanceSlot<WaypointManager> _instance;
 };
 
 }  // namespace game

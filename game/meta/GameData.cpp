@@ -8,11 +8,11 @@
 namespace game {
 
 void GameData::OnCreate() {
-    Instance = this;
+    Instance.Set(this);
 }
 
 void GameData::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.Clear(this);
 }
 
 bool ShopPrices::Read(const nlohmann::json& j, ShopPrices& out, std::string& error) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Node.h"
+#include "engine/core/Resets.h"
 #include "game/core/Types.h"
 
 namespace game {
@@ -21,7 +22,7 @@ class GameData : public engine::Behaviour<GameData> {
   public:
     std::vector<ShopInfor> ShopInfors;  // entry k: the price of the item at sibling place k
 
-    static inline GameData* Instance = nullptr;
+    static inline engine::InstanceSlot<GameData> Instance;
 
   protected:
     void OnCreate() override;

@@ -38,7 +38,7 @@ void ItemShop::OnFirstFrame() {
     if (auto* btn = node().GetComponent<engine::UiButton>()) {
         btn->AddListener([this, btn] {
             Extensions::Click(*btn, [this] {
-                auto* gm = GameManager::Instance;
+                auto* gm = GameManager::Instance.get();
                 if (gm && gm->selectLevelManager && gm->selectLevelManager->panelShop)
                     gm->selectLevelManager->panelShop->SetSelect(*this);
             });

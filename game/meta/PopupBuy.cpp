@@ -16,7 +16,7 @@ namespace game {
 namespace {
 
 PanelShop* Shop() {
-    auto* gm = GameManager::Instance;
+    auto* gm = GameManager::Instance.get();
     return gm && gm->selectLevelManager ? gm->selectLevelManager->panelShop : nullptr;
 }
 

@@ -56,11 +56,11 @@ int CountActiveChildren(const engine::Node* holder) {
 }  // namespace
 
 void BulletManager::OnCreate() {
-    Instance = this;
+    Instance.Set(this);
 }
 
 void BulletManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.Clear(this);
 }
 
 int BulletManager::VolleyLevel() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Node.h"
+#include "engine/core/Resets.h"
 
 namespace game {
 
@@ -18,7 +19,7 @@ class Bullet4;
 class BulletManager : public engine::Behaviour<BulletManager> {
   public:
     std::vector<Bullet*> prbBullet;  // [0]: the template of every Bullet projectile, stored inactive
-    static inline BulletManager* Instance = nullptr;
+    static inline engine::InstanceSlot<BulletManager> Instance;
     engine::Node* trnBullet4Manager = nullptr;
     Bullet4* prefabBullet4 = nullptr;  // stored inactive
     float Bullet1Rate = 2.0f;          // multiplies every x offset of the Bullet2 volleys

@@ -65,7 +65,7 @@ float PlayerController::FireInterval(TypeBullet kind) {
 // ---------------------------------------------------------------------------------------------
 
 void PlayerController::OnCreate() {
-    Instance = this;
+    Instance.Set(this);
     collider = node().GetComponent<engine::Collider2D>();
     spriteRender = node().GetComponent<engine::SpriteView>();
     if (collider) collider->SetEnabled(true);
@@ -74,7 +74,7 @@ void PlayerController::OnCreate() {
 }
 
 void PlayerController::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.Clear(this);
 }
 
 void PlayerController::OnActivate() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Node.h"
+#include "engine/core/Resets.h"
 #include "engine/flow/Sequence.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Particles.h"
@@ -25,14 +26,14 @@ class Rocket;
 class PlayerController : public engine::Behaviour<PlayerController>, public ShipHitReceiver {
   public:
     std::vector<engine::Node*> arrGun1;  // gun points; every shot starts at arrGun1[0]
-    static inline PlayerController* Instance = nullptr;
+    static inline engine::InstanceSlot<PlayerController> Instance;
     Bullet5* bullet5 = nullptr;  // the particle gun, active only while it is the held weapon
     engine::SpriteView* spriteRender = nullptr;
     engine::UiButton* btnRocket = nullptr;
     engine::UiButton* btnPause = nullptr;
     engine::Node* goSafe = nullptr;  // the shield picture
     engine::Collider2D* collider = nullptr;
-    static inline bool isDie = false;  // dead, or not yet released by the loading screen
+    static inline engine::Static<bool> isDie{false};  // dead, or not yet released by the loading screen
     float dxDie = 0;
     float dyInit = -8.0f;
     engine::Vec3 deltaPos{};              // from the finger to the ship, taken when a touch begins

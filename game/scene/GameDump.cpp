@@ -68,18 +68,18 @@ void DumpSession(nlohmann::json& out) {
     out["maxFire"] = ship ? ship->isMaxBullet : false;
 
     auto& loader = out["loader"];
-    loader["idMap"] = LoadMap::idMap;
-    loader["currentWave"] = LoadMap::currentWave;
-    loader["countWave"] = LoadMap::countWave;
-    loader["isDone"] = LoadMap::isDone;
-    loader["idBoss"] = LoadMap::idBoss;
+    loader["idMap"] = LoadMap::idMap.get();
+    loader["currentWave"] = LoadMap::currentWave.get();
+    loader["countWave"] = LoadMap::countWave.get();
+    loader["isDone"] = LoadMap::isDone.get();
+    loader["idBoss"] = LoadMap::idBoss.get();
 
     auto& s = out["ship"];
     const engine::Vec3 pos = ship ? ship->node().position() : engine::Vec3{};
     s["x"] = pos.x;
     s["y"] = pos.y;
     s["active"] = ship ? ship->node().activeInHierarchy() : false;
-    s["isDie"] = PlayerController::isDie;
+    s["isDie"] = PlayerController::isDie.get();
     s["shield"] = ship && ship->goSafe ? ship->goSafe->activeInHierarchy() : false;
     s["held"] = ship ? ship->IsHeld() : false;
 
@@ -152,7 +152,7 @@ void DumpAds(nlohmann::json& out) {
 
 void DumpGameState(nlohmann::json& out) {
     out["scene"] = std::string(Name(GameManager::scene));
-    auto* gm = GameManager::Instance;
+    auto* gm = GameManager::Instance.get();
     out["coin"] = gm ? gm->coin : 0;
     out["level"] = gm ? gm->level : 0;
     out["endless"] = gm ? gm->isEndless : false;
@@ -168,7 +168,7 @@ void DumpGameState(nlohmann::json& out) {
     }
     auto& audio = out["audio"];
     audio["listenerVolume"] = engine::Audio::ListenerVolume();
-    auto* sm = SoundManager::Instance;
+    auto* sm = SoundManager::Instance.get();
     audio["music"] = sm ? sm->musicName() : std::string();
     audio["musicPlaying"] = sm && sm->SoundBG ? sm->SoundBG->IsPlaying() : false;
     audio["musicMuted"] = sm && sm->SoundBG ? sm->SoundBG->mute : false;

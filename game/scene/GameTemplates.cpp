@@ -4,24 +4,23 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resets.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/levels/LoadMap.h"
 #include "game/scene/GameScene.h"
-#include "game/scene/Statics.h"
 
 namespace game {
 
 LevelTemplates BuiltLevelTemplates(const std::vector<std::filesystem::path>& assetRoots) {
     // The build's own complaints (a sound the tree lacks) are not the validator's findings.
     engine::Log::SetStderr(false);
-    engine::FrameLoop::ResetServices();
+    engine::Resets::All();
     engine::Prefs::OpenInMemory();
     engine::Assets::SetRoots(assetRoots);
     engine::Audio::SetSilent(true);
     engine::Platform::SetHeadless(true);
-    ResetGameStatics();
     RegisterScenes();
     LevelTemplates tables;
     {
@@ -29,8 +28,7 @@ LevelTemplates BuiltLevelTemplates(const std::vector<std::filesystem::path>& ass
         scene.LoadNow("Game");
         if (const LoadMap* loader = scene.FindComponent<LoadMap>()) tables = loader->Templates();
     }
-    ResetGameStatics();
-    engine::FrameLoop::ResetServices();
+    engine::Resets::All();
     engine::Log::SetStderr(true);
     return tables;
 }

@@ -12,6 +12,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Resets.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -21,7 +22,6 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Ui.h"
 #include "game/scene/GameScene.h"
-#include "game/scene/Statics.h"
 
 namespace game::testing {
 
@@ -29,7 +29,7 @@ class GameFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::Log::SetStderr(false);
-        engine::FrameLoop::ResetServices();
+        engine::Resets::All();
         engine::Random::Seed(7);
         engine::Prefs::OpenInMemory();
         engine::Assets::SetRoots({STARFLOCK_ASSETS_DIR, STARFLOCK_GENERATED_DIR});
@@ -37,9 +37,6 @@ class GameFixture : public ::testing::Test {
         engine::Audio::SetListenerVolume(1);
         engine::Platform::SetHeadless(true);
         engine::Platform::SetEditor(false);
-        engine::Input::Reset();
-        engine::UiRouter::Reset();
-        ResetGameStatics();
         scene_ = std::make_unique<engine::Scene>();
     }
     void TearDown() override {
@@ -47,8 +44,7 @@ class GameFixture : public ::testing::Test {
         if (physics_) engine::FrameLoop::RemoveSystem(*physics_);
         scene_.reset();
         physics_.reset();
-        ResetGameStatics();
-        engine::FrameLoop::ResetServices();
+        engine::Resets::All();
         engine::Log::SetStderr(true);
     }
     // Builds the scene "Game" with physics and input in the frame loop, as the executable does.

@@ -31,6 +31,7 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Resets.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/PrefStore.h"
 
@@ -103,7 +104,7 @@ class TempDir {
 class EngineFixture : public ::testing::Test {
   protected:
     EngineFixture() : savedRoots_(Assets::Roots()), savedStderr_(Log::StderrEnabled()) {
-        FrameLoop::ResetServices();
+        Resets::All();
         scene_ = std::make_unique<Scene>();
         Random::Seed(1);
         Prefs::OpenInMemory();
@@ -124,7 +125,7 @@ class EngineFixture : public ::testing::Test {
         if (restored_) return;
         restored_ = true;
         scene_.reset();
-        FrameLoop::ResetServices();
+        Resets::All();
         Prefs::OpenInMemory();
         Assets::SetRoots(savedRoots_);
         Log::SetStderr(savedStderr_);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Resets.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace engine::test {
@@ -200,7 +201,7 @@ TEST_F(ContactTest, ScaledTimeDelaysContactsAndTimeScaleZeroStopsThem) {
         float coinY;
     };
     auto run = [&](float scale) {
-        FrameLoop::ResetServices();  // no step left over from the run before
+        Resets::All();  // no step left over from the run before
         Scene scene;
         Node& bullet = At(scene.CreateRoot("Bullet"), {0, -1});
         Node& target = At(scene.CreateRoot("Target"), {0, 0.5f});

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "engine/app/FrameLoop.h"
+#include "engine/core/Resets.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/ads/ManagerAds.h"
-#include "game/scene/Statics.h"
 #include "tests/ReadableNames.h"
 #include "tests/game/ads/FakeAdNetwork.h"
 
@@ -31,18 +31,16 @@ struct RecordingLogger : AnalyticsLogger {
 class Ads : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::FrameLoop::ResetServices();
+        engine::Resets::All();
         engine::Prefs::OpenInMemory();
         engine::Platform::Reset();
         engine::Platform::SetHeadless(true);
-        ResetGameStatics();
         scene_ = std::make_unique<engine::Scene>();
     }
     void TearDown() override {
         scene_.reset();
-        ResetGameStatics();
         engine::Platform::Reset();
-        engine::FrameLoop::ResetServices();
+        engine::Resets::All();
     }
     // The manager with the fake networks, through its first frame.
     ManagerAds& Start(bool withSecondary = true) {

@@ -16,6 +16,7 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Resets.h"
 #include "engine/core/Scene.h"
 #include "game/ads/AdOverlay.h"
 #include "game/ads/AdsConfig.h"
@@ -30,13 +31,13 @@ using nlohmann::json;
 class TestNetworks : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::FrameLoop::ResetServices();
+        engine::Resets::All();
         scene_ = std::make_unique<engine::Scene>();
         overlay_ = &scene_->CreateRoot("Overlay").AddComponent<AdOverlay>();
     }
     void TearDown() override {
         scene_.reset();
-        engine::FrameLoop::ResetServices();
+        engine::Resets::All();
     }
     std::shared_ptr<TestAdContext> Context(const AdsConfig& c, uint64_t seed = 7) {
         return std::make_shared<TestAdContext>(c, *overlay_, seed);

@@ -44,7 +44,8 @@ class Bosses : public GameFixture {
     template <class T>
     T& Spawn(TypeBoss kind) {
         LoadMap::idBoss = static_cast<int>(kind);
-        LoadMap::countWave = LoadMap::currentWave = 1;
+        LoadMap::countWave = 1;
+        LoadMap::currentWave = 1;
         engine::Node& n =
             engine::Node::Instantiate(*loader_->arrBoss[static_cast<std::size_t>(kind)], nullptr);
         n.SetActive(true);

@@ -8,6 +8,7 @@
 
 #include "engine/app/FrameLoop.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resets.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Ui.h"
@@ -19,7 +20,7 @@ namespace {
 class LogOverlay : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::FrameLoop::ResetServices();
+        engine::Resets::All();
         engine::Platform::Reset();
         engine::Platform::SetDevelopmentBuild(true);
         engine::Log::SetStderr(false);
@@ -33,7 +34,7 @@ class LogOverlay : public ::testing::Test {
         scene_.reset();
         engine::Platform::Reset();
         engine::Log::SetStderr(true);
-        engine::FrameLoop::ResetServices();
+        engine::Resets::All();
     }
     std::unique_ptr<engine::Scene> scene_;
     HDebug* overlay_ = nullptr;

@@ -129,7 +129,7 @@ TEST_F(Shell, FirstRunShowsHomeWithStoredDefaults) {
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
     EXPECT_TRUE(gm().sound);
     EXPECT_TRUE(gm().music);
-    auto* sm = SoundManager::Instance;
+    auto* sm = SoundManager::Instance.get();
     ASSERT_NE(sm, nullptr);
     EXPECT_EQ(sm->musicName(), "home");
     EXPECT_TRUE(sm->SoundBG->IsPlaying());
@@ -204,7 +204,7 @@ TEST_F(Shell, SwitchingSoundOnStartsTheCurrentScreensMusic) {
         Scene screen;
         const char* music;
     } cases[] = {{Scene::HOME, "home"}, {Scene::SELECTLEVEL, "select"}, {Scene::SHOP, "home"}};
-    auto* sm = SoundManager::Instance;
+    auto* sm = SoundManager::Instance.get();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.music);
         gm().ChangeState(Scene::HOME);
@@ -282,7 +282,7 @@ TEST_F(Shell, ShowCoinWithoutLabelLogsNull) {
 }
 
 TEST_F(Shell, PlayAudioRespectsTheStoredSoundSwitch) {
-    auto* sm = SoundManager::Instance;
+    auto* sm = SoundManager::Instance.get();
     sm->SoundBG->Stop();
     Prefs::SetInt(prefkeys::kSound, 1);
     sm->PlaySoundBg(Scene::SELECTLEVEL);
@@ -295,7 +295,7 @@ TEST_F(Shell, PlayAudioRespectsTheStoredSoundSwitch) {
 }
 
 TEST_F(Shell, HomeToShopKeepsTheHomeMusic) {
-    auto* sm = SoundManager::Instance;
+    auto* sm = SoundManager::Instance.get();
     Frames(30);
     float played = sm->SoundBG->PlayTime();
     EXPECT_GT(played, 0.3f);
@@ -307,7 +307,7 @@ TEST_F(Shell, HomeToShopKeepsTheHomeMusic) {
 }
 
 TEST_F(Shell, EnemyChannelsGrowOnlyWhenAllAreBusy) {
-    auto* sm = SoundManager::Instance;
+    auto* sm = SoundManager::Instance.get();
     sm->PlaySoundEnemy(0);
     sm->PlaySoundEnemy(1);
     EXPECT_EQ(sm->SoundEnemies.size(), 2u);
@@ -321,7 +321,7 @@ TEST_F(Shell, EnemyChannelsGrowOnlyWhenAllAreBusy) {
 }
 
 TEST_F(Shell, WeaponHitSoundLetsBasicKindsFinish) {
-    auto* sm = SoundManager::Instance;
+    auto* sm = SoundManager::Instance.get();
     sm->PlaySoundBulletPlayer(1);
     ASSERT_TRUE(sm->SoundBulletPlayer->IsPlaying());
     sm->PlaySoundBulletPlayer(0);

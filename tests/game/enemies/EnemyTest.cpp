@@ -86,7 +86,7 @@ TEST_F(EnemyTest, ADiveStartsOnlyFromTheFormationInPlay) {
         {"next level", true, false, StateGame::NEXTLEVEL, false},
     };
     PlayerController& ship = scene().CreateRoot("RealShip").AddComponent<PlayerController>();
-    PlayerController::Instance = &ship;
+    PlayerController::Instance.Set(&ship);
     Frames(1);  // the ship's first frame (which slows the game down) is behind us
     for (const DiveCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -116,7 +116,7 @@ TEST_F(EnemyTest, ADiveStartsOnlyFromTheFormationInPlay) {
 }
 
 TEST_F(EnemyTest, LevelsOneToThreeNeverDive) {
-    PlayerController::Instance = &scene().CreateRoot("RealShip").AddComponent<PlayerController>();
+    PlayerController::Instance.Set(&scene().CreateRoot("RealShip").AddComponent<PlayerController>());
     for (int level = 1; level <= 5; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         ClearField();
@@ -225,7 +225,8 @@ TEST_F(EnemyTest, AKilledEnemyHidesAfterAFewTenthsAndTheClearingEventHidesTheRes
 }
 
 TEST_F(EnemyTest, AnEnemyFiresItsKindOfDrop) {
-    LoadMap::countWave = LoadMap::currentWave = 3;
+    LoadMap::countWave = 3;
+    LoadMap::currentWave = 3;
     LoadMap::idBoss = 0;  // the boss wave of level 1: every request is served
     const std::pair<TypeEnemy, TypeItem> cases[] = {
         {TypeEnemy::Enemy1, TypeItem::Trung},

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/core/Log.h"
+#include "engine/core/Resets.h"
 #include "engine/physics/Physics2D.h"
 #include "game/enemies/EnemyKinds.h"
 #include "game/enemies/EnemyManager.h"
@@ -187,9 +188,8 @@ TEST(TemplatesFileTest, EachBadDesignerValueNamesItsFileAndFieldAndTheRestIsKept
         fs::remove_all(root);
         fs::create_directories(root / "templates");
         std::ofstream(root / "templates" / c.file) << c.text;
-        engine::FrameLoop::ResetServices();
+        engine::Resets::All();
         engine::Log::SetStderr(false);
-        ResetGameStatics();
         engine::Assets::SetRoots({root, STARFLOCK_ASSETS_DIR, STARFLOCK_GENERATED_DIR});
         std::vector<std::string> errors;
         const int id = engine::Log::Subscribe([&](const engine::LogEntry& e) {
@@ -213,8 +213,7 @@ TEST(TemplatesFileTest, EachBadDesignerValueNamesItsFileAndFieldAndTheRestIsKept
         for (size_t i = 0; i < errors.size(); ++i)
             EXPECT_NE(errors[i].find(c.messages[i]), std::string::npos) << errors[i];
         fs::remove_all(root);
-        ResetGameStatics();
-        engine::FrameLoop::ResetServices();
+        engine::Resets::All();
         engine::Log::SetStderr(true);
     }
 }

@@ -36,7 +36,7 @@ class SessionFixture : public GameFixture {
         // The scene's own ship when the composition root builds one, else a bare one of our own.
         if (!PlayerController::Instance) {
             engine::Node& shipNode = scene().CreateRoot("Ship");
-            PlayerController::Instance = &shipNode.AddComponent<PlayerController>();
+            PlayerController::Instance.Set(&shipNode.AddComponent<PlayerController>());
         }
         ship_ = PlayerController::Instance;
         Frames(2);

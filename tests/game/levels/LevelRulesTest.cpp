@@ -46,7 +46,6 @@ TEST_F(LevelRules, EveryShippedLevelPassesWithTheTemplatesTheGameBuilds) {
 
 TEST_F(LevelRules, TheValidatorReadsTheSameTemplatesAsTheLoader) {
     const LevelTemplates built = BuiltLevelTemplates({STARFLOCK_ASSETS_DIR, STARFLOCK_GENERATED_DIR});
-    ResetGameStatics();
     BuildGame();
     const LevelTemplates live = scene().FindComponent<LoadMap>()->Templates();
     EXPECT_EQ(built.enemy, live.enemy);
