@@ -118,6 +118,7 @@ SequenceHandle Sequencer::Start(Component& owner, Sequence seq) {
     slot.pass = s.updating ? s.pass : 0;
     ++owner.sequenceCount_;
     h.promise().slot = i;
+    h.promise().serial = slot.serial;
     ++s.live;
     SequenceHandle handle{i, slot.serial};
     Resume(i);
@@ -176,10 +177,24 @@ void Sequencer::Update() {
         Slot& slot = s.slots[i];
         if (!slot.h || slot.running || slot.stopAsked || slot.pass == s.pass) continue;
         Sequence::Waiter* w = slot.h.promise().waiting;
+        if (w && w->Abandoned()) {
+            Free(i);
+            continue;
+        }
         if (w && !w->Ready()) continue;
         Resume(i);
     }
     s.updating = false;
+}
+
+void Sequencer::Wake(const SequenceHandle& h) {
+    if (!IsRunning(h)) return;
+    auto& s = S();
+    Slot& slot = s.slots[h.slot];
+    Sequence::Waiter* w = slot.h.promise().waiting;
+    if (slot.running || !w || !w->Ready()) return;
+    if (s.updating) slot.pass = s.pass;  // not once more in the pass that is running
+    Resume(h.slot);
 }
 
 void Sequencer::Reset() {

@@ -31,11 +31,14 @@ class Sequence {
     struct Waiter {
         virtual ~Waiter() = default;
         virtual bool Ready() = 0;
+        // True when what it waits for can no longer come: the sequence is stopped instead of resumed.
+        virtual bool Abandoned() { return false; }
     };
 
     struct promise_type {
         Waiter* waiting = nullptr;
         uint32_t slot = UINT32_MAX;
+        uint32_t serial = 0;
         Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
@@ -132,6 +135,8 @@ class Sequencer {
     static int TotalRunning();
     // The frame loop's pass: resumes every sequence whose wait is over.
     static void Update();
+    // Resumes a waiting sequence now if its wait is over (what it waits for has just happened).
+    static void Wake(const SequenceHandle& h);
     static void Reset();
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Node.h"
@@ -116,6 +117,7 @@ struct TweenState {
     std::function<Vec2()> getV;
     std::function<void(Vec2)> setV;
     std::function<void()> onComplete, onStep;
+    SequenceHandle waiting;  // a sequence that awaits this tween
     float duration = 0, speedOrDuration = 0, delay = 0, elapsed = 0, delayElapsed = 0;
     Ease ease = Ease::OutQuad;
     LoopType loopType = LoopType::Restart;
@@ -123,6 +125,7 @@ struct TweenState {
     bool speedBased = false, realTime = false, paused = false, started = false, dead = false,
          backwards = false;
     bool beyond360 = false;
+    bool completed = false;
 };
 
 namespace {
@@ -307,6 +310,7 @@ void Evaluate(TweenState& t, float raw) {
 }
 
 void Finish(TweenState& t) {
+    t.completed = true;
     MarkDead(t);
     if (t.onComplete) {
         // Moved out, not copied (a copy may allocate): the callback may replace it through its handle.
@@ -314,6 +318,7 @@ void Finish(TweenState& t) {
         t.onComplete = nullptr;
         fn();
     }
+    if (t.waiting.valid()) Sequencer::Wake(std::exchange(t.waiting, {}));
 }
 
 // Runs the per-loop callback without copying it every loop. It is moved out while it runs, so that the
@@ -425,6 +430,12 @@ void Tween::Kill() {
 }
 bool Tween::IsActive() const {
     return s_ && !s_->dead;
+}
+bool Tween::IsComplete() const {
+    return s_ && s_->completed;
+}
+void Tween::WakeOnComplete(const SequenceHandle& h) {
+    if (s_) s_->waiting = h;
 }
 bool Tween::IsPlaying() const {
     return IsActive() && !s_->paused;

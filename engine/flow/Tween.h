@@ -8,11 +8,18 @@
 // The start value is read when the tween starts moving (after its delay). Deactivating a node does not stop
 // its tweens; Tweens::Kill(node) does, and a killed tween never calls back. The default ease is a quadratic
 // ease-out.
+//
+// A timed sequence can wait for a tween: it resumes as the tween completes (right after its OnComplete), and
+// a tween killed before it completes stops the sequence, as it would never call back.
+//
+//   co_await Tweens::LocalMoveY(node(), 0.5f, 1.0f);
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/flow/Sequence.h"
 
 namespace engine {
 
@@ -71,15 +78,36 @@ class Tween {
     void Pause();
     void Play();
     void Kill();
-    bool IsActive() const;   // not yet completed or killed
-    bool IsPlaying() const;  // active and not paused
+    bool IsActive() const;    // not yet completed or killed
+    bool IsComplete() const;  // ran to its end (or was killed with complete)
+    bool IsPlaying() const;   // active and not paused
     float Duration() const;
     int CompletedLoops() const;
     explicit operator bool() const { return IsActive(); }
+    // The sequence to wake when this tween completes (what co_await does).
+    void WakeOnComplete(const SequenceHandle& h);
 
   private:
     std::shared_ptr<TweenState> s_;
 };
+
+namespace detail {
+struct TweenAwaiter : Sequence::Waiter {
+    explicit TweenAwaiter(Tween t) : tween(std::move(t)) {}
+    bool Ready() override { return tween.IsComplete(); }
+    bool Abandoned() override { return !tween.IsActive() && !tween.IsComplete(); }
+    bool await_ready() { return Ready(); }
+    void await_suspend(Sequence::Handle h) {
+        h.promise().waiting = this;
+        tween.WakeOnComplete({h.promise().slot, h.promise().serial});
+    }
+    void await_resume() {}
+    Tween tween;
+};
+}  // namespace detail
+inline detail::TweenAwaiter operator co_await(Tween t) {
+    return detail::TweenAwaiter(std::move(t));
+}
 
 class Tweens {
   public:
