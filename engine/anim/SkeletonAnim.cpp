@@ -99,18 +99,11 @@ void SkeletonAnim::SetupPose() {
 }
 
 void SkeletonAnim::AddListener(AnimListener& l) {
-    if (std::find(listeners_.begin(), listeners_.end(), &l) == listeners_.end()) listeners_.push_back(&l);
+    if (!listeners_.Any([&l](AnimListener* x) { return x == &l; })) listeners_.Add(&l);
 }
 
 void SkeletonAnim::RemoveListener(AnimListener& l) {
-    auto it = std::find(listeners_.begin(), listeners_.end(), &l);
-    if (it == listeners_.end()) return;
-    if (delivering_ > 0) {
-        *it = nullptr;  // compacted when the delivery ends
-        listenersRemoved_ = true;
-    } else {
-        listeners_.erase(it);
-    }
+    listeners_.Remove([&l](AnimListener* x) { return x == &l; });
 }
 
 int SkeletonAnim::FindBone(std::string_view name) const {
@@ -156,9 +149,7 @@ void SkeletonAnim::Deliver() {
     for (size_t i = 0; st == state_.get() && i < st->Pending().size(); ++i) {
         AnimNote note = st->Pending()[i];
         const AnimationData& anim = data.animations[static_cast<size_t>(note.anim)];
-        for (size_t k = 0; k < listeners_.size(); ++k) {
-            AnimListener* l = listeners_[k];
-            if (!l) continue;
+        listeners_.ForEach([&](AnimListener* l) {
             switch (note.kind) {
                 case AnimNote::Kind::Start:
                     l->OnAnimStart(anim.name);
@@ -170,14 +161,10 @@ void SkeletonAnim::Deliver() {
                     l->OnAnimEvent(anim.name, anim.events[static_cast<size_t>(note.event)].name);
                     break;
             }
-        }
+        });
     }
     if (st == state_.get()) st->ClearPending();
     --delivering_;
-    if (listenersRemoved_) {
-        std::erase(listeners_, nullptr);
-        listenersRemoved_ = false;
-    }
 }
 
 std::span<const SpritePart> SkeletonAnim::Parts() const {

@@ -41,6 +41,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
+#include "engine/core/WalkList.h"
 #include "engine/render/SpriteView.h"
 
 namespace engine {
@@ -132,10 +133,9 @@ class SkeletonAnim : public Behaviour<SkeletonAnim, SpritePartsView> {
     std::string path_;
     std::shared_ptr<const SkeletonData> data_;
     std::unique_ptr<AnimationState> state_;
-    std::vector<AnimListener*> listeners_;
+    WalkList<AnimListener*> listeners_;
     float mix_ = 0.2f;
     int delivering_ = 0;
-    bool listenersRemoved_ = false;
     Color tint_{};
 };
 

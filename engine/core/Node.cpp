@@ -95,20 +95,7 @@ void Node::UpdateActiveInHierarchy(bool parentActive) {
     activeInHierarchy_ = now;
     bool lifecycle = scene_ && !scene_->building();
     if (now) {
-        for (size_t i = 0; i < components_.size(); ++i) {
-            if (!activeInHierarchy_) return;  // a callback switched us off again
-            Component& c = *components_[i];
-            // Already active: added by an earlier component's callback (Attach ran its lifecycle) or
-            // activated by a nested switch off and on again.
-            if (!lifecycle || c.destroyPending_ || c.activeIndex_ != -1) continue;
-            if (!c.created_) {
-                c.created_ = true;
-                c.OnCreate();
-                if (!activeInHierarchy_) return;
-            }
-            scene_->Register(c);
-            c.OnActivate();
-        }
+        if (lifecycle && !ActivateComponents()) return;
     } else {
         for (size_t i = 0; i < components_.size(); ++i) {
             if (activeInHierarchy_) return;
@@ -126,20 +113,26 @@ void Node::UpdateActiveInHierarchy(bool parentActive) {
     }
 }
 
-void Node::CreateComponents() {
-    if (!activeInHierarchy_) return;
+bool Node::ActivateComponents() {
     for (size_t i = 0; i < components_.size(); ++i) {
-        if (!activeInHierarchy_) return;
+        if (!activeInHierarchy_) return false;  // a callback switched us off again
         Component& c = *components_[i];
+        // Already active: added by an earlier component's callback (Attach ran its lifecycle) or activated by
+        // a nested switch off and on again.
         if (c.destroyPending_ || c.activeIndex_ != -1) continue;
         if (!c.created_) {
             c.created_ = true;
             c.OnCreate();
-            if (!activeInHierarchy_) return;
+            if (!activeInHierarchy_) return false;
         }
         scene_->Register(c);
         c.OnActivate();
     }
+    return activeInHierarchy_;
+}
+
+void Node::CreateComponents() {
+    if (!activeInHierarchy_ || !ActivateComponents()) return;
     for (size_t i = 0; i < children_.size(); ++i) {
         if (!activeInHierarchy_) return;
         children_[i]->CreateComponents();

@@ -260,6 +260,9 @@ class Node {
     void Attach(std::unique_ptr<Component> c);
     void UpdateActiveInHierarchy(bool parentActive);
     void CreateComponents();  // for nodes active in the hierarchy: create what was not yet
+    // Creates (the first time) and activates every component not yet active; false when a callback switched
+    // this node off meanwhile.
+    bool ActivateComponents();
     void SetSceneRecursive(Scene* s);
     std::unique_ptr<Node> DetachChild(Node& ch);
     Node(std::string name, HandleId reserved);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Resets.h"
+#include "engine/core/WalkList.h"
 
 namespace engine {
 
@@ -11,14 +12,10 @@ namespace {
 struct Sub {
     int id;
     std::function<void()> fn;
-    bool dead = false;
 };
 struct State {
-    std::vector<Sub> subs;
-    // Subscribed while the subscribers are being called: growing `subs` then would move the function that is
-    // running, so they wait here and join after the pass (their first call is on the next frame).
-    std::vector<Sub> added;
-    bool dispatching = false;
+    // Subscribed while the subscribers are being called: their first call is on the next frame.
+    WalkList<Sub> subs;
     int next = 1;
 };
 State& S() {
@@ -29,32 +26,17 @@ State& S() {
 
 int FrameEvents::Subscribe(std::function<void()> fn) {
     auto& s = S();
-    (s.dispatching ? s.added : s.subs).push_back({s.next, std::move(fn)});
+    s.subs.Add({s.next, std::move(fn)});
     return s.next++;
 }
 void FrameEvents::Unsubscribe(int id) {
-    auto& s = S();
-    for (auto& sub : s.subs)
-        if (sub.id == id) sub.dead = true;
-    for (auto& sub : s.added)
-        if (sub.id == id) sub.dead = true;
+    S().subs.Remove([id](const Sub& sub) { return sub.id == id; });
 }
 void FrameEvents::Dispatch() {
-    auto& s = S();
-    s.dispatching = true;
-    for (size_t i = 0; i < s.subs.size(); ++i)
-        if (!s.subs[i].dead) s.subs[i].fn();
-    s.dispatching = false;
-    std::erase_if(s.subs, [](const Sub& x) { return x.dead; });
-    for (auto& sub : s.added)
-        if (!sub.dead) s.subs.push_back(std::move(sub));
-    s.added.clear();
+    S().subs.ForEach([](Sub& sub) { sub.fn(); });
 }
 void FrameEvents::Reset() {
-    auto& s = S();
-    s.subs.clear();
-    s.added.clear();
-    s.dispatching = false;
+    S().subs.Clear();
 }
 
 }  // namespace engine

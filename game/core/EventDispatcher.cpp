@@ -31,48 +31,44 @@ void EventDispatcher::OnDestroy() {
 }
 
 void EventDispatcher::RegisterListener(EventID eventID, const void* owner, Callback callback) {
-    _listeners[eventID].push_back({owner, std::move(callback)});
+    _listeners[eventID].Add({owner, std::move(callback)});
 }
 
 void EventDispatcher::RemoveListener(EventID eventID, const void* owner) {
     auto it = _listeners.find(eventID);
     if (it == _listeners.end()) return;
-    auto& list = it->second;
-    for (auto r = list.rbegin(); r != list.rend(); ++r) {
-        if (r->owner == owner) {
-            list.erase(std::next(r).base());
-            return;
-        }
-    }
+    it->second.Remove([owner](const Entry& e) { return e.owner == owner; }, /*last=*/true);
 }
 
 void EventDispatcher::PostEvent(EventID eventID, Payload payload) {
     auto it = _listeners.find(eventID);
     if (it == _listeners.end()) return;
-    if (it->second.empty()) {
-        _listeners.erase(it);
+    if (it->second.Empty()) {
+        if (!it->second.Walking()) _listeners.erase(it);
         return;
     }
-    // The callbacks registered at the moment of the post run; changes they make apply to later posts.
-    auto callbacks = it->second;
-    for (auto& e : callbacks) e.fn(payload);
+    // The callbacks registered at the moment of the post run, but not one removed before its turn; those
+    // registered meanwhile run from the next post on.
+    it->second.ForEach([&payload](Entry& e) { e.fn(payload); });
 }
 
 void EventDispatcher::ClearAllListener() {
-    _listeners.clear();
+    // A list that is being posted goes once its post is over.
+    for (auto& [id, list] : _listeners) list.Clear();
+    std::erase_if(_listeners, [](const auto& entry) { return !entry.second.Walking(); });
 }
 
 void EventDispatcher::RegisterGamePlay(std::function<void()> callback) {
-    _listenerGamePlay.push_back(std::move(callback));
+    _listenerGamePlay.Add(std::move(callback));
 }
 
 void EventDispatcher::PostEventGamePlay() {
-    for (size_t i = 0; i < _listenerGamePlay.size(); ++i) _listenerGamePlay[i]();
+    _listenerGamePlay.ForEach([](std::function<void()>& fn) { fn(); });
 }
 
 int EventDispatcher::ListenerCount(EventID id) const {
     auto it = _listeners.find(id);
-    return it == _listeners.end() ? 0 : static_cast<int>(it->second.size());
+    return it == _listeners.end() ? 0 : it->second.Count();
 }
 
 }  // namespace game

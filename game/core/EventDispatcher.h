@@ -8,6 +8,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Resets.h"
+#include "engine/core/WalkList.h"
 #include "game/core/Types.h"
 
 namespace game {
@@ -46,8 +47,8 @@ class EventDispatcher : public engine::Behaviour<EventDispatcher> {
         Callback fn;
     };
     static inline engine::InstanceSlot<EventDispatcher> s_instance;
-    std::map<EventID, std::vector<Entry>> _listeners;
-    std::vector<std::function<void()>> _listenerGamePlay;
+    std::map<EventID, engine::WalkList<Entry>> _listeners;
+    engine::WalkList<std::function<void()>> _listenerGamePlay;
 };
 
 // Free-standing shorthands every component uses.
