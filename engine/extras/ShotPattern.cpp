@@ -268,10 +268,6 @@ void ShotSequence::OnDeactivate() {
     running_ = false;
 }
 
-void ShotSequence::OnCloned(const CloneMap& map) {
-    for (Step& s : steps) s.pattern = map(s.pattern);
-}
-
 void ShotSequence::RunStep() {
     // Delays carry over, so the steps keep their timeline whatever the frame length. Each call fires at
     // most one round of the list: a list of zero-delay steps would spin forever otherwise.

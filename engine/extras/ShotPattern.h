@@ -139,7 +139,7 @@ class ShotPattern : public Behaviour<ShotPattern> {
 class ShotSequence : public Behaviour<ShotSequence> {
   public:
     struct Step {
-        ShotPattern* pattern = nullptr;
+        Handle<ShotPattern> pattern;
         float delay = 0.5f;
         int repeat = 1;
     };
@@ -157,7 +157,6 @@ class ShotSequence : public Behaviour<ShotSequence> {
   protected:
     void OnFrame() override;
     void OnDeactivate() override;
-    void OnCloned(const CloneMap& map) override;
 
   private:
     void RunStep();

@@ -103,14 +103,13 @@ class UiButton : public Behaviour<UiButton> {
 // A vertical scroll view: dragging moves `content` inside the viewport node, with inertia when released.
 class UiScroll : public Behaviour<UiScroll> {
   public:
-    Node* content = nullptr;
+    Handle<Node> content;
     bool inertia = true;
     float decelerationRate = 0.135f;  // fraction of speed kept per second
     float velocity = 0;               // canvas units per second
     // The content's local y is kept between these (set from the content height at build time).
     float minY = 0, maxY = 0;
 
-    void OnCloned(const CloneMap& m) override { content = m(content); }
     void BeginDrag(Vec2 worldPoint);
     void Drag(Vec2 worldPoint);
     void EndDrag();

@@ -168,9 +168,10 @@ UiButton* UiNavigator::Neighbour(const UiButton& from, FocusStep step,
 
 UiButton* UiNavigator::focused() const {
     // Looked up again among the live buttons: a handler may have hidden or removed it since.
-    if (!engaged_ || !focus_) return nullptr;
-    auto targets = Gather(focus_).walk;
-    return std::find(targets.begin(), targets.end(), focus_) != targets.end() ? focus_ : nullptr;
+    UiButton* kept = focus_.get();
+    if (!engaged_ || !kept) return nullptr;
+    auto targets = Gather(kept).walk;
+    return std::find(targets.begin(), targets.end(), kept) != targets.end() ? kept : nullptr;
 }
 
 void UiNavigator::OnCreate() {
@@ -191,7 +192,7 @@ void UiNavigator::OnDestroy() {
 
 void UiNavigator::Hide() {
     engaged_ = false;
-    focus_ = nullptr;
+    focus_.reset();
 }
 
 void UiNavigator::Focus(UiButton* b) {
@@ -199,8 +200,9 @@ void UiNavigator::Focus(UiButton* b) {
 }
 
 UiButton* UiNavigator::Settle() {
-    Found f = Gather(focus_);
-    if (focus_ && std::find(f.walk.begin(), f.walk.end(), focus_) != f.walk.end()) return focus_;
+    UiButton* kept = focus_.get();
+    Found f = Gather(kept);
+    if (kept && std::find(f.walk.begin(), f.walk.end(), kept) != f.walk.end()) return kept;
     if (f.walk.empty()) {
         Focus(nullptr);
         return nullptr;

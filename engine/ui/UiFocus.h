@@ -65,7 +65,7 @@ class UiNavigator : public Behaviour<UiNavigator> {
     void DrawFrame();
 
     bool engaged_ = false;
-    UiButton* focus_ = nullptr;  // compared with this frame's live buttons, never followed unchecked
+    Handle<UiButton> focus_;  // empty once the button is gone; checked against this frame's reachable buttons
     Node* frame_[4] = {};
 };
 

@@ -29,7 +29,9 @@ void TestAds::ShowReward() {
 void TestAds::ShowFull() {
     Say("Start Show Full");
     if (!ManagerAds::Ins) return;
-    ManagerAds::Ins->ShowInterstitial([this] { Say("Close Full"); });
+    ManagerAds::Ins->ShowInterstitial([self = engine::Handle<TestAds>(this)] {
+        if (TestAds* panel = self.get()) panel->Say("Close Full");
+    });
 }
 
 }  // namespace game

@@ -28,10 +28,6 @@ void BulletEnemy12::OnDestroy() {
     if (auto* bus = EventDispatcher::Existing()) bus->RemoveListener(EventID::Disable, this);
 }
 
-void BulletEnemy12::OnCloned(const engine::CloneMap& map) {
-    rocketRigidbody = map(rocketRigidbody);
-}
-
 float BulletEnemy12::AimAngle(Vec3 from, Vec3 to) {
     const Vec3 d = to - from;
     return std::atan2(-d.x, d.y) * engine::kRad2Deg;

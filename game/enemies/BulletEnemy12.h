@@ -17,7 +17,7 @@ class BulletEnemy12 : public engine::Behaviour<BulletEnemy12>, public HomingMiss
     float turn = 2.5f;
     float lastTurn = 0;
     bool isMove = false;
-    engine::Body2D* rocketRigidbody = nullptr;
+    engine::Handle<engine::Body2D> rocketRigidbody;
 
     static constexpr float kLifeTime = 3.0f;
     static constexpr float kFullTurn = 40.0f;
@@ -34,7 +34,6 @@ class BulletEnemy12 : public engine::Behaviour<BulletEnemy12>, public HomingMiss
     void OnCreate() override;
     void OnDestroy() override;
     void OnPhysicsStep() override;
-    void OnCloned(const engine::CloneMap& map) override;
 };
 
 }  // namespace game

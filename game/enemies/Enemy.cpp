@@ -41,10 +41,6 @@ void Enemy::OnDestroy() {
     if (auto* bus = EventDispatcher::Existing()) bus->RemoveListener(EventID::Disable, this);
 }
 
-void Enemy::OnCloned(const engine::CloneMap& map) {
-    Eff = map(Eff);
-}
-
 void Enemy::OnActivate() {
     isDone = false;
     isMove = false;

@@ -28,7 +28,7 @@ class Enemy : public engine::Behaviour<Enemy>,
   public:
     float Health = 10;
     float MaxHealth = 0;
-    engine::Particles* Eff = nullptr;  // the kind's particle effect, may be absent
+    engine::Handle<engine::Particles> Eff;  // the kind's particle effect, may be absent
     TypeEnemy typeEnemy = TypeEnemy::Enemy1;
     bool isDone = false;  // in formation: the grid entry has finished; dives only then
     bool isMove = false;  // an entry or a dive is under way
@@ -57,7 +57,6 @@ class Enemy : public engine::Behaviour<Enemy>,
     void OnActivate() override;
     void OnDeactivate() override;
     void OnDestroy() override;
-    void OnCloned(const engine::CloneMap& map) override;
 
     engine::Sequence Load1(GridInit param);
     engine::Sequence Load2(std::string namePath, InfoEnemy info, float speed, bool rotation);

@@ -28,11 +28,6 @@ engine::SpriteView* BodyView(engine::Body2D* body) {
 }
 }  // namespace
 
-void EnemySpace::OnCloned(const engine::CloneMap& map) {
-    Enemy::OnCloned(map);
-    rigid2d = map(rigid2d);
-}
-
 Vec3 EnemySpace::BodyPosition() const {
     return rigid2d ? rigid2d->node().position() : node().position();
 }
@@ -71,7 +66,7 @@ void EnemySpace::InitEnemy(const InfoEnemy& prInfo) {
         rigid2d->SetVelocity({0, 0});
         rigid2d->SetAngularVelocity(0);
         rigid2d->SetGravityScale(0);
-        if (engine::SpriteView* view = BodyView(rigid2d)) {
+        if (engine::SpriteView* view = BodyView(rigid2d.get())) {
             if (!spriteShip_) spriteShip_ = view->sprite;
             view->sprite = spriteShip_;
         }
@@ -149,7 +144,7 @@ void EnemySpace::DropDown() {
     rigid2d->SetVelocity({engine::Random::Range(-1.0f, 1.0f), 1});
     rigid2d->SetMass(1.5f);
     rigid2d->SetGravityScale(1);
-    if (engine::SpriteView* view = BodyView(rigid2d); view && spriteWreck) view->sprite = spriteWreck;
+    if (engine::SpriteView* view = BodyView(rigid2d.get()); view && spriteWreck) view->sprite = spriteWreck;
 }
 
 engine::Sequence EnemySpace::DisableSpace() {

@@ -18,7 +18,7 @@ class EnemySpace : public engine::Behaviour<EnemySpace, Enemy>, public SpaceShip
     float Health2 = 0;
     float FullHealth = 0;
     bool isInit = false;
-    engine::Body2D* rigid2d = nullptr;
+    engine::Handle<engine::Body2D> rigid2d;
     engine::Node* goBullet = nullptr;
     engine::Node* goPilot = nullptr;  // the pilot's template (an Enemy1 in a flight suit)
     // The wreck's look (the ship's own look comes back when it is spawned again).
@@ -35,7 +35,6 @@ class EnemySpace : public engine::Behaviour<EnemySpace, Enemy>, public SpaceShip
 
   protected:
     void OnActivate() override;
-    void OnCloned(const engine::CloneMap& map) override;
 
   private:
     void DropDown();

@@ -5,11 +5,6 @@
 
 namespace game {
 
-void ThanhChan::OnCloned(const engine::CloneMap& map) {
-    Enemy::OnCloned(map);
-    spriteRender = map(spriteRender);
-}
-
 void ThanhChan::OnActivate() {
     Enemy::OnActivate();
     if (spriteRender) {

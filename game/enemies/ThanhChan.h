@@ -12,14 +12,13 @@ namespace game {
 
 class ThanhChan : public engine::Behaviour<ThanhChan, Enemy> {
   public:
-    std::array<engine::SpriteRef, 2> sprites;    // [0] intact, [1] damaged
-    engine::SpriteView* spriteRender = nullptr;  // the barrier's drawing
+    std::array<engine::SpriteRef, 2> sprites;         // [0] intact, [1] damaged
+    engine::Handle<engine::SpriteView> spriteRender;  // the barrier's drawing
 
     void OnHit(float dame) override;
 
   protected:
     void OnActivate() override;
-    void OnCloned(const engine::CloneMap& map) override;
 };
 
 }  // namespace game

@@ -42,11 +42,6 @@ void ThienThach::OnDeactivate() {
     CancelInvoke(kMove);
 }
 
-void ThienThach::OnCloned(const engine::CloneMap& map) {
-    effExplode = map(effExplode);
-    goBody = map(goBody);
-}
-
 void ThienThach::Init(const InfoEnemy& info) {
     arrow = Direction(LoadMap::infoMap ? LoadMap::infoMap->idThienThach : 1);
     if (goBody) goBody->SetActive(true);

@@ -21,8 +21,8 @@ class ThienThach : public engine::Behaviour<ThienThach>,
                    public MeteorInitReceiver,
                    public CountsForWave {
   public:
-    engine::Particles* effExplode = nullptr;
-    engine::Node* goBody = nullptr;
+    engine::Handle<engine::Particles> effExplode;
+    engine::Handle<engine::Node> goBody;
     float speed = 0;
     TypeBullet idBonus = TypeBullet::None;
     float HP = 0;
@@ -47,7 +47,6 @@ class ThienThach : public engine::Behaviour<ThienThach>,
     void OnCreate() override;
     void OnDeactivate() override;
     void OnDestroy() override;
-    void OnCloned(const engine::CloneMap& map) override;
 
   private:
     void Move();

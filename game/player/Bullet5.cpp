@@ -13,11 +13,6 @@ void Bullet5::OnCreate() {
     emissionModule = effBullet;
 }
 
-void Bullet5::OnCloned(const engine::CloneMap& map) {
-    effBullet = map(effBullet);
-    emissionModule = map(emissionModule);
-}
-
 float Bullet5::GetDamage() {
     const bool max = damage::MaxFire();
     const auto level = static_cast<float>(damage::WeaponLevel());

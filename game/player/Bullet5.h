@@ -10,8 +10,8 @@ namespace game {
 
 class Bullet5 : public engine::Behaviour<Bullet5>, public engine::ParticleHitReceiver {
   public:
-    engine::Particles* effBullet = nullptr;       // the gun's particle effect
-    engine::Particles* emissionModule = nullptr;  // its emission settings, cached when created
+    engine::Handle<engine::Particles> effBullet;       // the gun's particle effect
+    engine::Handle<engine::Particles> emissionModule;  // its emission settings, cached when created
 
     // Sets the emission rate for the level (30 in maximum fire, else 2 L + 10 per second) and returns the
     // damage of one particle: (6 in maximum fire, else L / 10 + 5) times the power multiplier times three
@@ -22,7 +22,6 @@ class Bullet5 : public engine::Behaviour<Bullet5>, public engine::ParticleHitRec
 
   protected:
     void OnCreate() override;
-    void OnCloned(const engine::CloneMap& map) override;
 };
 
 }  // namespace game

@@ -14,13 +14,6 @@ namespace {
 constexpr int kHitSound = 5;
 }
 
-void BulletLaser::OnCloned(const engine::CloneMap& map) {
-    goEff = map(goEff);
-    render = map(render);
-    trnRender = map(trnRender);
-    trnBullet = map(trnBullet);
-}
-
 // The beam's texture runs along it, once every half second, for as long as the laser exists.
 void BulletLaser::OnCreate() {
     if (!render || !render->material) return;

@@ -17,12 +17,12 @@ class BulletLaser : public engine::Behaviour<BulletLaser> {
   public:
     static constexpr float kLength = 12;  // units the beam reaches up
 
-    engine::Node* goEff = nullptr;  // the impact effect
-    uint32_t layerMask = 0;         // layers that stop the beam
-    float damage = 5;               // the last frame's hit
-    engine::QuadView* render = nullptr;
-    engine::Node* trnRender = nullptr;
-    engine::Node* trnBullet = nullptr;
+    engine::Handle<engine::Node> goEff;  // the impact effect
+    uint32_t layerMask = 0;              // layers that stop the beam
+    float damage = 5;                    // the last frame's hit
+    engine::Handle<engine::QuadView> render;
+    engine::Handle<engine::Node> trnRender;
+    engine::Handle<engine::Node> trnBullet;
 
     // Sets the beam's width for the level (2 in maximum fire, else L / 10 + 0.5) and returns its strength:
     // (6 in maximum fire, else L / 10 + 0.7) times the power multiplier.
@@ -32,7 +32,6 @@ class BulletLaser : public engine::Behaviour<BulletLaser> {
     void OnCreate() override;
     void OnFrame() override;
     void OnDestroy() override;
-    void OnCloned(const engine::CloneMap& map) override;
 
   private:
     engine::Tween scroll_;

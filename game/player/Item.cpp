@@ -54,10 +54,6 @@ void Item::OnCreate() {
     listening_ = false;
 }
 
-void Item::OnCloned(const engine::CloneMap& map) {
-    rigid2D = map(rigid2D);
-}
-
 // Registered once for the item's whole life, whether it is shown or hidden.
 void Item::OnFirstFrame() {
     if (listening_) return;

@@ -26,9 +26,9 @@ class Item : public engine::Behaviour<Item> {
     TypeItem typeItem = TypeItem::Trung;
     // BonusBullet: the weapon it carries. BulletEnemy9: the flight side (Bullet1 to the right, else left).
     TypeBullet typeBullet = TypeBullet::Bullet1;
-    float speed = 0;                    // straight-line speed, units per second; 0 for kinds moved by physics
-    engine::Vec3 arrow{0, -1, 0};       // straight-line direction, in the item's own rotated frame
-    engine::Body2D* rigid2D = nullptr;  // looked up by Init
+    float speed = 0;               // straight-line speed, units per second; 0 for kinds moved by physics
+    engine::Vec3 arrow{0, -1, 0};  // straight-line direction, in the item's own rotated frame
+    engine::Handle<engine::Body2D> rigid2D;  // looked up by Init
 
     // Places and launches the item (after it was taken from its pool and activated).
     void Init(engine::Vec3 pos, TypeBullet type);
@@ -54,7 +54,6 @@ class Item : public engine::Behaviour<Item> {
     void OnFirstFrame() override;
     void OnFrame() override;
     void OnDestroy() override;
-    void OnCloned(const engine::CloneMap& map) override;
 
   private:
     void OnTouchShipTrigger(engine::Node& touched);

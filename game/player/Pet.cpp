@@ -2,9 +2,7 @@
 
 namespace game {
 
-void Pet::OnCloned(const engine::CloneMap& map) {
-    trnBulletPet = map(trnBulletPet);
-    bulletPet = map(bulletPet);
+void Pet::OnCloned(const engine::CloneMap&) {
     lsBulletPet.clear();
 }
 
@@ -29,7 +27,7 @@ engine::Sequence Pet::InitBullet() {
         }
         if (!shot) {
             if (!bulletPet || !trnBulletPet) co_return;
-            shot = engine::Node::Instantiate(bulletPet->node(), trnBulletPet).GetComponent<BulletPet>();
+            shot = engine::Node::Instantiate(bulletPet->node(), trnBulletPet.get()).GetComponent<BulletPet>();
             if (!shot) co_return;
             lsBulletPet.push_back(shot);
         }

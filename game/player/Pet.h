@@ -12,8 +12,8 @@ namespace game {
 class Pet : public engine::Behaviour<Pet> {
   public:
     std::vector<BulletPet*> lsBulletPet;  // every shot this pet made, reused in list order
-    engine::Node* trnBulletPet = nullptr;
-    BulletPet* bulletPet = nullptr;  // the shot template
+    engine::Handle<engine::Node> trnBulletPet;
+    engine::Handle<BulletPet> bulletPet;  // the shot template
 
     static constexpr float kInterval = 0.12f;
 

@@ -26,12 +26,6 @@ void DestroyAfter::OnCreate() {
     Invoke("Destroy", seconds, [this] { node().Destroy(); });
 }
 
-void Rocket::OnCloned(const engine::CloneMap& map) {
-    goEff1 = map(goEff1);
-    goEff = map(goEff);
-    goEff3 = map(goEff3);
-}
-
 void Rocket::OnDestroy() {
     engine::Tweens::Kill(node());
 }

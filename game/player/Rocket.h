@@ -16,15 +16,14 @@ class Rocket : public engine::Behaviour<Rocket> {
     static constexpr float kExplosionLife = 1;
     static constexpr engine::Vec2 kBlastSize{7.2f, 12.8f};  // centred on the origin
 
-    engine::Particles* goEff1 = nullptr;  // the flying bomb's trail, stopped at detonation
-    engine::Particles* goEff = nullptr;   // the blast, shown by activating its node
-    engine::Node* goEff3 = nullptr;       // small explosion template, copied for everything the blast hits
+    engine::Handle<engine::Particles> goEff1;  // the flying bomb's trail, stopped at detonation
+    engine::Handle<engine::Particles> goEff;   // the blast, shown by activating its node
+    engine::Handle<engine::Node> goEff3;  // small explosion template, copied for everything the blast hits
 
     // Launches the bomb towards the centre.
     void Init();
 
   protected:
-    void OnCloned(const engine::CloneMap& map) override;
     void OnDestroy() override;
 
   private:

@@ -168,7 +168,7 @@ TEST_F(CompanionsTest, APetShotFromMinusFourTakesOnePointTwoSecondsToTheTop) {
     p.StopAllSequences();
     ASSERT_NE(p.bulletPet, nullptr);
     BulletPet& shot =
-        *engine::Node::Instantiate(p.bulletPet->node(), p.trnBulletPet).GetComponent<BulletPet>();
+        *engine::Node::Instantiate(p.bulletPet->node(), p.trnBulletPet.get()).GetComponent<BulletPet>();
     shot.node().SetPosition({-3.4f, 0, 0});  // away from everything
     shot.Init({-3.4f, -4, 0});
     Seconds(0.6f);
