@@ -202,44 +202,6 @@ Node& MakeEnemy(Node& templates, TypeEnemy type, const KindLook& look, const Par
 // ---- Meteors, the barrier, the space ship and the missile
 // --------------------------------------------------------------------
 
-struct SpecialLooks {
-    float missileSpeed = 4.2f;
-    TypeItem barrierShot = TypeItem::Shit;
-};
-
-void ReadSpecials(SpecialLooks& looks) {
-    DesignerFile file("templates/specials");
-    engine::JsonFields missile = file.Fields("missile");
-    missile.Get("MissileSpeed", looks.missileSpeed);
-    engine::JsonFields barrier = file.Fields("barrier");
-    GetTypeItem(barrier, "typeItem", looks.barrierShot);
-}
-
-// The body child every special opponent is hit on: picture and collider tagged "Enemy".
-Node& HitBody(Node& root, const std::string& sprite, int order) {
-    Node& body = root.CreateChild("Body");
-    body.SetTag(tags::kEnemy);
-    body.SetLayer(layers::kEnemy);
-    body.AddComponent<engine::SpriteView>(LoadSprite(sprite), 0, order);
-    return body;
-}
-
-// A burst effect on its own child: a flash that grows and fades and a spray, shown when its owner breaks.
-engine::Particles& BreakEffect(Node& root, const char* name, const std::string& flashSprite, float flashSize,
-                               const ParticleLook& spray) {
-    Node& fx = root.CreateChild(name);
-    Node& flash = fx.CreateChild("Flash");
-    flash.AddComponent<engine::SpriteView>(LoadSprite(flashSprite), 0, kEffectOrder);
-    auto& f = flash.AddComponent<BurstFlash>();
-    f.startScale = 0.3f * flashSize;
-    f.endScale = flashSize;
-    f.duration = 0.45f;
-    engine::Particles& p = AddParticles(fx, spray, true);
-    p.playOnActivate = false;
-    fx.SetActive(false);
-    return p;
-}
-
 ParticleLook Spray(const char* sprite, int count, engine::Color color, float speed, float life, float size) {
     ParticleLook p;
     p.sprite = sprite;
@@ -261,32 +223,145 @@ void ForEachOfRole(kinds::EnemyRole role, Fn fn) {
         if (k.role == role) fn(k);
 }
 
-void BuildMeteorTemplates(GameSceneContext& ctx) {
+// A flash that grows and fades over what breaks, and a spray of bits.
+struct BreakLook {
+    std::string flash;
+    float flashSize = 1;
+    ParticleLook spray;
+};
+
+struct MeteorLook {
+    float radius = 0.5f;
+    BreakLook explode;
+};
+
+// The built-in designer values of the meteors, the barrier, the space ship and the missile; each may be
+// replaced from templates/specials.json.
+struct SpecialLooks {
+    float missileSpeed = 4.2f;
+    Vec2 missileBox{0.14f, 0.36f};
+    ParticleLook missileSmoke{.sprite = "sprites/game/smoke",
+                              .rate = 30,
+                              .speedMin = 0.1f,
+                              .speedMax = 0.4f,
+                              .lifeMin = 0.35f,
+                              .lifeMax = 0.6f,
+                              .sizeStart = 0.12f,
+                              .sizeEnd = 0.34f,
+                              .color = {0.85f, 0.85f, 0.9f, 0.7f},
+                              .offset = {0, -0.2f}};
+    TypeItem barrierShot = TypeItem::Shit;
+    Vec2 barrierBox{0.9f, 0.34f};
+    // The shards fly out within the 0.3 s the broken barrier stays.
+    ParticleLook barrierShards =
+        Spray("sprites/game/barrier_shard", 16, {0.75f, 0.85f, 1, 1}, 5, 0.3f, 0.18f);
+    Vec2 spaceShipBox{0.72f, 0.5f};
+    BreakLook spaceShipExplode{"sprites/game/explosion", 1.8f,
+                               Spray("sprites/game/spark", 22, {1, 0.75f, 0.35f, 1}, 4, 0.6f, 0.16f)};
+    // By meteor number: a bigger meteor, a bigger burst for each further kind. A meteor kind beyond them
+    // starts from the last.
+    std::vector<MeteorLook> meteors = {
+        {0.38f, {"sprites/game/meteor_explosion", 1.6f, MeteorChips(12)}},
+        {0.46f, {"sprites/game/meteor_explosion", 2.0f, MeteorChips(16)}},
+        {0.55f, {"sprites/game/meteor_explosion", 2.4f, MeteorChips(20)}},
+    };
+    const MeteorLook& Meteor(int number) const {
+        return meteors[std::min<size_t>(static_cast<size_t>(number - 1), meteors.size() - 1)];
+    }
+
+  private:
+    static ParticleLook MeteorChips(int count) {
+        return Spray("sprites/game/meteor_chip", count, {0.85f, 0.6f, 0.4f, 1}, 3.2f, 0.7f, 0.16f);
+    }
+};
+
+void ReadBreak(engine::JsonFields& f, BreakLook& b) {
+    GetSprite(f, "flash", b.flash);
+    f.Get("flashSize", b.flashSize, 0.01f, 20.0f);
+    engine::JsonFields spray = f.Child("spray");
+    ReadParticles(spray, b.spray);
+}
+
+void ReadSpecials(SpecialLooks& looks) {
+    DesignerFile file("templates/specials");
+    engine::JsonFields missile = file.Fields("missile");
+    missile.Get("MissileSpeed", looks.missileSpeed);
+    missile.Get("collider", looks.missileBox, 0.01f, 5.0f);
+    {
+        engine::JsonFields smoke = missile.Child("smoke");
+        ReadParticles(smoke, looks.missileSmoke);
+    }
+    engine::JsonFields barrier = file.Fields("barrier");
+    GetTypeItem(barrier, "typeItem", looks.barrierShot);
+    barrier.Get("collider", looks.barrierBox, 0.01f, 5.0f);
+    {
+        engine::JsonFields shards = barrier.Child("shards");
+        ReadParticles(shards, looks.barrierShards);
+    }
+    engine::JsonFields ship = file.Fields("spaceShip");
+    ship.Get("collider", looks.spaceShipBox, 0.01f, 5.0f);
+    {
+        engine::JsonFields explode = ship.Child("explode");
+        ReadBreak(explode, looks.spaceShipExplode);
+    }
+    // Meteors by their kind's name; a new meteor kind gets its entry from the last one.
+    engine::JsonFields meteors = file.Fields("meteors");
+    ForEachOfRole(kinds::EnemyRole::Meteor, [&](const kinds::EnemyKind& k) {
+        while (looks.meteors.size() < static_cast<size_t>(k.number))
+            looks.meteors.push_back(looks.meteors.back());
+        MeteorLook& m = looks.meteors[static_cast<size_t>(k.number - 1)];
+        engine::JsonFields f = meteors.Child(std::string(k.name).c_str());
+        f.Get("radius", m.radius, 0.01f, 5.0f);
+        ReadBreak(f, m.explode);
+    });
+}
+
+// The body child every special opponent is hit on: picture and collider tagged "Enemy".
+Node& HitBody(Node& root, const std::string& sprite, int order) {
+    Node& body = root.CreateChild("Body");
+    body.SetTag(tags::kEnemy);
+    body.SetLayer(layers::kEnemy);
+    body.AddComponent<engine::SpriteView>(LoadSprite(sprite), 0, order);
+    return body;
+}
+
+// A burst effect on its own child: a flash that grows and fades and a spray, shown when its owner breaks.
+engine::Particles& BreakEffect(Node& root, const char* name, const BreakLook& look) {
+    Node& fx = root.CreateChild(name);
+    Node& flash = fx.CreateChild("Flash");
+    flash.AddComponent<engine::SpriteView>(LoadSprite(look.flash), 0, kEffectOrder);
+    auto& f = flash.AddComponent<BurstFlash>();
+    f.startScale = 0.3f * look.flashSize;
+    f.endScale = look.flashSize;
+    f.duration = 0.45f;
+    engine::Particles& p = AddParticles(fx, look.spray, true);
+    p.playOnActivate = false;
+    fx.SetActive(false);
+    return p;
+}
+
+void BuildMeteorTemplates(GameSceneContext& ctx, const SpecialLooks& looks) {
     LoadMap& loader = *ctx.loadMap;
     // Indexed by the TypeEnemy value, as the enemy list is; only the meteor values hold a template.
     int32_t last = 0;
     ForEachOfRole(kinds::EnemyRole::Meteor,
                   [&](const kinds::EnemyKind& k) { last = std::max(last, static_cast<int32_t>(k.type)); });
     loader.arrThienThach.assign(static_cast<size_t>(last) + 1, nullptr);
-    // A bigger meteor for each further kind.
-    constexpr float kRadius[] = {0.38f, 0.46f, 0.55f};
     ForEachOfRole(kinds::EnemyRole::Meteor, [&](const kinds::EnemyKind& kind) {
         const TypeEnemy type = kind.type;
-        const int k = kind.number - 1;
+        const MeteorLook& look = looks.Meteor(kind.number);
         Node& root = ctx.templates->CreateChild(std::string(kind.name));
         root.SetLayer(layers::kEnemy);
         ThienThach& meteor = root.AddComponent<ThienThach>();
         auto& body = root.AddComponent<engine::Body2D>();
         body.type = engine::BodyType::Dynamic;
         body.driven = true;
-        Node& shape = HitBody(root, "sprites/game/meteor" + std::to_string(k + 1), kEnemyOrder);
+        Node& shape = HitBody(root, "sprites/game/meteor" + std::to_string(kind.number), kEnemyOrder);
         auto& col = shape.AddComponent<engine::Collider2D>();
         col.shape = engine::ShapeType::Circle;
-        col.radius = kRadius[std::min<size_t>(static_cast<size_t>(k), std::size(kRadius) - 1)];
+        col.radius = look.radius;
         meteor.goBody = &shape;
-        meteor.effExplode = &BreakEffect(
-            root, "Explode", "sprites/game/meteor_explosion", 1.6f + 0.4f * k,
-            Spray("sprites/game/meteor_chip", 12 + 4 * k, {0.85f, 0.6f, 0.4f, 1}, 3.2f, 0.7f, 0.16f));
+        meteor.effExplode = &BreakEffect(root, "Explode", look.explode);
         loader.arrThienThach[static_cast<size_t>(type)] = &root;
     });
 }
@@ -305,21 +380,19 @@ Node& BuildBarrierTemplate(Node& templates, const kinds::EnemyKind& kind, const 
     barrier.spriteRender = shape.GetComponent<engine::SpriteView>();
     auto& col = shape.AddComponent<engine::Collider2D>();
     col.shape = engine::ShapeType::Box;
-    col.size = {0.9f, 0.34f};
-    // The shards fly out within the 0.3 s the broken barrier stays.
+    col.size = looks.barrierBox;
     Node& fx = root.CreateChild("Break");
     fx.CreateChild("Flash").AddComponent<engine::SpriteView>(LoadSprite("sprites/game/barrier_break"), 0,
                                                              kEffectOrder);
     fx.child(0).AddComponent<BurstFlash>().duration = 0.3f;
-    engine::Particles& shards =
-        AddParticles(fx, Spray("sprites/game/barrier_shard", 16, {0.75f, 0.85f, 1, 1}, 5, 0.3f, 0.18f), true);
+    engine::Particles& shards = AddParticles(fx, looks.barrierShards, true);
     shards.playOnActivate = false;
     shards.worldSpace = true;
     barrier.Eff = &shards;
     return root;
 }
 
-Node& BuildSpaceShipTemplate(Node& templates, const kinds::EnemyKind& kind) {
+Node& BuildSpaceShipTemplate(Node& templates, const kinds::EnemyKind& kind, const SpecialLooks& looks) {
     // The aimed shot: a hand-moved harmful item that the ship tweens along its line.
     const kinds::PickupKind& shotKind = *kinds::Find(TypeItem::BulletSpace);
     Node& shot = templates.CreateChild(std::string(shotKind.name));
@@ -347,14 +420,13 @@ Node& BuildSpaceShipTemplate(Node& templates, const kinds::EnemyKind& kind) {
     body.freezeRotation = true;
     auto& col = shape.AddComponent<engine::Collider2D>();
     col.shape = engine::ShapeType::Box;
-    col.size = {0.72f, 0.5f};
+    col.size = looks.spaceShipBox;
     ship.rigid2d = &body;
-    ship.Eff = &BreakEffect(root, "Explode", "sprites/game/explosion", 1.8f,
-                            Spray("sprites/game/spark", 22, {1, 0.75f, 0.35f, 1}, 4, 0.6f, 0.16f));
+    ship.Eff = &BreakEffect(root, "Explode", looks.spaceShipExplode);
     return root;
 }
 
-Node& BuildMissileTemplate(Node& templates, const SpecialLooks& looks, const ParticleLook& jet) {
+Node& BuildMissileTemplate(Node& templates, const SpecialLooks& looks) {
     Node& root = templates.CreateChild("BulletEnemy12");
     root.SetLayer(layers::kEnemyShot);
     root.AddComponent<engine::SpriteView>(LoadSprite("sprites/game/missile"), 0, kItemOrder + 1);
@@ -365,24 +437,14 @@ Node& BuildMissileTemplate(Node& templates, const SpecialLooks& looks, const Par
     body.freezeRotation = true;
     auto& col = root.AddComponent<engine::Collider2D>();
     col.shape = engine::ShapeType::Box;
-    col.size = {0.14f, 0.36f};
+    col.size = looks.missileBox;
     col.isTrigger = true;
     BulletEnemy12& missile = root.AddComponent<BulletEnemy12>();
     missile.MissileSpeed = looks.missileSpeed;
     missile.rocketRigidbody = &body;
     Node& smoke = root.CreateChild("Smoke");
-    smoke.SetLocalPosition({0, -0.2f, 0});
-    ParticleLook trail = jet;
-    trail.sprite = "sprites/game/smoke";
-    trail.rate = 30;
-    trail.speedMin = 0.1f;
-    trail.speedMax = 0.4f;
-    trail.lifeMin = 0.35f;
-    trail.lifeMax = 0.6f;
-    trail.sizeStart = 0.12f;
-    trail.sizeEnd = 0.34f;
-    trail.color = {0.85f, 0.85f, 0.9f, 0.7f};
-    engine::Particles& p = AddParticles(smoke, trail, false);
+    smoke.SetLocalPosition(Vec3(looks.missileSmoke.offset));
+    engine::Particles& p = AddParticles(smoke, looks.missileSmoke, false);
     p.order = kItemOrder;
     p.additive = false;
     p.direction = -90;
@@ -392,14 +454,14 @@ Node& BuildMissileTemplate(Node& templates, const SpecialLooks& looks, const Par
 void BuildSpecialTemplates(GameSceneContext& ctx, EnemyManager& director, const ParticleLook& jet) {
     SpecialLooks looks;
     ReadSpecials(looks);
-    BuildMeteorTemplates(ctx);
+    BuildMeteorTemplates(ctx, looks);
     LoadMap& loader = *ctx.loadMap;
     ForEachOfRole(kinds::EnemyRole::Barrier, [&](const kinds::EnemyKind& k) {
         loader.arrEnemy[static_cast<size_t>(k.type)] = &BuildBarrierTemplate(*ctx.templates, k, looks);
     });
     Node* ship = nullptr;
     ForEachOfRole(kinds::EnemyRole::SpaceShip, [&](const kinds::EnemyKind& k) {
-        ship = &BuildSpaceShipTemplate(*ctx.templates, k);
+        ship = &BuildSpaceShipTemplate(*ctx.templates, k, looks);
         loader.arrEnemy[static_cast<size_t>(k.type)] = ship;
     });
     if (!ship) return;
@@ -412,7 +474,7 @@ void BuildSpecialTemplates(GameSceneContext& ctx, EnemyManager& director, const 
     Node& pilot = MakeEnemy(*ctx.templates, TypeEnemy::Enemy1, pilotLook, jet);
     pilot.SetName("Pilot");
     ship->GetComponent<EnemySpace>()->goPilot = &pilot;
-    director.bullet12 = &BuildMissileTemplate(*ctx.templates, looks, jet);
+    director.bullet12 = &BuildMissileTemplate(*ctx.templates, looks);
 }
 
 void BuildEnemyTemplates(GameSceneContext& ctx, const ParticleLook& jet) {

@@ -174,6 +174,18 @@ TEST(TemplatesFileTest, EachBadDesignerValueNamesItsFileAndFieldAndTheRestIsKept
              EXPECT_EQ(b.director.goGold->node().GetComponent<engine::Collider2D>()->size,
                        (engine::Vec2{0.5f, 0.5f}));
          }},
+        {"a special opponent's box beyond its range, a meteor's radius",
+         "specials.json",
+         R"({"barrier": {"collider": [0.9, 40]}, "meteors": {"ThienThach2": {"radius": 0.6}}})",
+         {"templates/specials.json: barrier.collider: must be 0.01..5 each, got [0.9, 40]; the built-in "
+          "value is "
+          "used"},
+         [](const Built& b) {
+             EXPECT_EQ(b.Collider(21), (engine::Vec2{0.9f, 0.34f}));
+             EXPECT_EQ(b.loader.arrThienThach[12]->child(0).GetComponent<engine::Collider2D>()->radius, 0.6f);
+             EXPECT_EQ(b.loader.arrThienThach[13]->child(0).GetComponent<engine::Collider2D>()->radius,
+                       0.55f);
+         }},
         {"a burst of a million sparks",
          "effects.json",
          R"({"enemyDie": {"sparks": {"count": 1000000}, "flash": {"duration": -1}}})",
