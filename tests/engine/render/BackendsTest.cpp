@@ -32,7 +32,7 @@
 namespace engine::test {
 namespace {
 
-constexpr int kW = 540, kH = 960;
+constexpr int kH = 960;
 
 struct SdlFree {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -42,8 +42,8 @@ struct SdlFree {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SdlFree>;
 
-SurfacePtr NewPicture() {
-    return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
+SurfacePtr NewPicture(int w) {
+    return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, w, kH, 32, SDL_PIXELFORMAT_ARGB8888));
 }
 
 uint32_t At(const SDL_Surface& s, int x, int y) {
@@ -59,8 +59,8 @@ struct Difference {
 Difference Compare(const SDL_Surface& a, const SDL_Surface& b, int far) {
     double sum = 0;
     long farCount = 0;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) {
             uint32_t p = At(a, x, y), q = At(b, x, y);
             int worst = 0;
             for (int shift : {0, 8, 16}) {
@@ -70,7 +70,7 @@ Difference Compare(const SDL_Surface& a, const SDL_Surface& b, int far) {
             }
             farCount += worst > far;
         }
-    const double pixels = static_cast<double>(kW) * kH;
+    const double pixels = static_cast<double>(a.w) * a.h;
     return {sum / (3 * pixels), static_cast<double>(farCount) / pixels};
 }
 
@@ -79,7 +79,6 @@ class BackendsFixture : public EngineFixture {
     BackendsFixture() {
         Assets::SetRoots({STARFLOCK_ASSETS_DIR});
         Sprite::ClearCache();
-        Renderer::SetOffscreenSize(kW, kH);
         Root("Main Camera").AddComponent<Camera>().background = {0.05f, 0.08f, 0.2f, 1};
     }
     void TearDown() override {
@@ -129,6 +128,7 @@ using Build = void (*)(BackendsFixture&);
 struct SceneCase {
     const char* name;
     Build build;
+    int width = 540;  // wider than 9:16: letterboxed between black bars
 };
 void PrintTo(const SceneCase& c, std::ostream* os) {
     *os << c.name;
@@ -184,6 +184,13 @@ const SceneCase kScenes[] = {
          f.Sparks({0, 1}, true, {1, 0.4f, 0.1f, 0.9f}, 80);
          f.Sparks({-1, -2}, true, {0.2f, 0.5f, 1, 1}, 40);
      }},
+    {"letterboxed",
+     [](BackendsFixture& f) {
+         f.Sprite("enemy1_a", {-3.3f, 6}, 30, 1.5f);
+         f.Sprite("coin_gold", {3.4f, -6.2f}, 0, 2);
+         f.Canvas().CreateChild("Edge").AddComponent<UiText>("EDGE TO EDGE", 70);
+     },
+     800},
 };
 
 struct Driver {
@@ -212,7 +219,7 @@ class BackendsTest : public BackendsFixture,
         SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         videoUp_ = true;
-        window_.reset(SDL_CreateWindow("backends", 0, 0, kW, kH, SDL_WINDOW_HIDDEN));
+        window_.reset(SDL_CreateWindow("backends", 0, 0, 540, kH, SDL_WINDOW_HIDDEN));
         ASSERT_NE(window_, nullptr) << SDL_GetError();
     }
     void TearDown() override {
@@ -239,8 +246,8 @@ class BackendsTest : public BackendsFixture,
         if (index < 0) return std::string("SDL has no '") + driver + "' render driver";
         renderer_.reset(SDL_CreateRenderer(window_.get(), index, SDL_RENDERER_TARGETTEXTURE));
         if (!renderer_) return std::string("no '") + driver + "' renderer here (" + SDL_GetError() + ")";
-        target_.reset(
-            SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH));
+        target_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                        width_, kH));
         if (!target_) return std::string("no target texture on '") + driver + "' (" + SDL_GetError() + ")";
         return {};
     }
@@ -248,18 +255,19 @@ class BackendsTest : public BackendsFixture,
     SurfacePtr DrawnThroughGpu() {
         SDL_SetRenderTarget(renderer_.get(), target_.get());
         if (!RenderBackend::RenderThrough(*renderer_)) return nullptr;
-        SurfacePtr out = NewPicture();
+        SurfacePtr out = NewPicture(width_);
         if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, out->pixels,
                                  out->pitch) != 0)
             return nullptr;
         return out;
     }
     SurfacePtr DrawnInSoftware() {
-        SurfacePtr out = NewPicture();
+        SurfacePtr out = NewPicture(width_);
         if (!RenderBackend::RenderTo(*out)) return nullptr;
         return out;
     }
 
+    int width_ = 540;
     bool videoUp_ = false;
     bool ignoringLeaks_ = false;
     std::unique_ptr<SDL_Window, SdlFree> window_;
@@ -269,6 +277,7 @@ class BackendsTest : public BackendsFixture,
 
 TEST_P(BackendsTest, DrawTheSameSceneWithinATolerance) {
     const auto& [driver, scene] = GetParam();
+    width_ = scene.width;
     if (std::string why = MakeRenderer(driver.name); !why.empty()) {
         // SDL's own software renderer is always there; the OpenGL ones need Mesa's EGL.
         ASSERT_NE(std::string(driver.name), "software") << why;
