@@ -2,11 +2,15 @@
 """Plays every shipped level with the autopilot over several seeds and reports how hard each one is.
 
     balance.py --game build/release/starflock [--seeds 3] [--jobs N] [--out build/balance] [--check]
+               [--levels 1-5,9 | --chapter N] [--limit SECONDS]
 
 Each run is `starflock --headless --bot --level N --seed S` with the power upgrades a player would have bought
-by that level, until the level-complete panel shows or a time limit passes. Per level it reports the clear rate
-(cleared within the limit), the win rate (cleared without a death), the median and worst clear time, deaths,
-continues, bombs, coins earned and whether the bot got stuck (no wave and no boss damage for 60 s of play).
+by that level, until the level-complete panel shows or a time limit passes. The bot plays as a player would: after
+a game over it takes the continue it is offered, else it starts the level again. Per level it reports the win rate
+(cleared within the limit), the flawless rate (cleared without a death), the median and worst clear time, deaths,
+the hits that destroyed the ship and what dealt them (an enemy's body in a dive or flight, an aimed shot, missile
+or boss projectile, a falling drop), continues, bombs, coins earned and how many runs got stuck (60 s of play in
+which the attempt got no further: no later wave, no kill in the furthest wave, no new boss damage).
 Writes a table to the terminal, balance.csv and a difficulty curve, balance.png, into the output folder.
 With --check (one seed by default) it exits 1 when a level is not cleared or gets stuck.
 """
@@ -37,6 +41,23 @@ def levels(assets):
     return sorted(found)
 
 
+def chapters(assets, numbers):
+    """Level numbers by chapter: a chapter runs up to and including its boss level."""
+    out, current = [], []
+    for n in numbers:
+        current.append(n)
+        try:
+            boss = json.loads((assets / "Maps" / f"Map{n}.json").read_text()).get("haveBoss", False)
+        except (OSError, ValueError):
+            boss = False
+        if boss is True:
+            out.append(current)
+            current = []
+    if current:
+        out.append(current)
+    return out
+
+
 def upgrades(level):
     """The power levels a player has bought by this level: one every three levels."""
     return {"power": min(10, 1 + (level - 1) // 3), "maxpower": min(5, (level - 1) // 6)}
@@ -63,8 +84,12 @@ def run(game, level, seed, limit, work):
         "deaths": bot.get("deaths", 0),
         "continues": bot.get("continues", 0),
         "bombs": bot.get("bombs", 0),
+        "hits": bot.get("hits", 0),
+        "dives": bot.get("diveHits", 0),
+        "shots": bot.get("shotHits", 0),
+        "drops": bot.get("dropHits", 0),
         "coins": d.get("complete", {}).get("coin", 0) if cleared else 0,
-        "stuck": (not cleared) and bot.get("quietFrames", 0) >= STUCK_FRAMES,
+        "stuck": bot.get("quietFrames", 0) >= STUCK_FRAMES,
         "wave": f'{d.get("loader", {}).get("currentWave", 0)}/{d.get("loader", {}).get("countWave", 0)}',
     }
 
@@ -79,13 +104,11 @@ def summarise(rows, level):
         "level": level,
         "runs": len(runs),
         "errors": len(errors),
-        "clear_rate": 100.0 * len(cleared) / n,
-        "win_rate": 100.0 * sum(1 for r in cleared if r["deaths"] == 0) / n,
+        "win_rate": 100.0 * len(cleared) / n,
+        "flawless_rate": 100.0 * sum(1 for r in cleared if r["deaths"] == 0) / n,
         "median_s": statistics.median(times) if times else 0.0,
         "worst_s": times[-1] if times else 0.0,
-        "deaths": sum(r["deaths"] for r in runs) / n,
-        "continues": sum(r["continues"] for r in runs) / n,
-        "bombs": sum(r["bombs"] for r in runs) / n,
+        **{k: sum(r[k] for r in runs) / n for k in ("deaths", "hits", "dives", "shots", "drops", "continues", "bombs")},
         "coins": statistics.median([r["coins"] for r in cleared]) if cleared else 0,
         "stuck": sum(1 for r in runs if r["stuck"]),
     }
@@ -128,7 +151,8 @@ class Canvas:
 
 
 def plot(summary, path):
-    """Bars: median clear time per level (worst as a thin mark); line: win rate (0..100 % up the chart)."""
+    """Bars: median clear time per level (worst as a thin mark); lines: win rate (green) and flawless rate (grey),
+    0..100 % up the chart."""
     w, h, pad = 960, 420, 40
     c = Canvas(w, h)
     c.rect(pad, pad, w - pad, h - pad, (236, 238, 244))
@@ -140,19 +164,21 @@ def plot(summary, path):
         return
     top = max(max(s["worst_s"] for s in summary), 1.0)
     slot = (w - 2 * pad) / len(summary)
-    points = []
     for i, s in enumerate(summary):
         x0 = round(pad + i * slot + slot * 0.2)
         x1 = round(pad + (i + 1) * slot - slot * 0.2)
         yb = round(h - pad - s["median_s"] / top * (h - 2 * pad))
-        c.rect(x0, yb, x1, h - pad, (90, 140, 220) if s["clear_rate"] >= 100 else (230, 120, 80))
+        c.rect(x0, yb, x1, h - pad, (90, 140, 220) if s["win_rate"] >= 100 else (230, 120, 80))
         yw = round(h - pad - s["worst_s"] / top * (h - 2 * pad))
         c.rect(x0, yw - 1, x1, yw + 1, (40, 60, 120))
-        points.append((round(pad + (i + 0.5) * slot), round(h - pad - s["win_rate"] / 100 * (h - 2 * pad))))
-    for a, b in zip(points, points[1:]):
-        c.line(a[0], a[1], b[0], b[1], (40, 170, 90), 3)
-    for x, y in points:
-        c.rect(x - 3, y - 3, x + 3, y + 3, (20, 120, 60))
+    for key, colour, dot in (("flawless_rate", (150, 150, 160), (110, 110, 120)),
+                             ("win_rate", (40, 170, 90), (20, 120, 60))):
+        points = [(round(pad + (i + 0.5) * slot), round(h - pad - s[key] / 100 * (h - 2 * pad)))
+                  for i, s in enumerate(summary)]
+        for a, b in zip(points, points[1:]):
+            c.line(a[0], a[1], b[0], b[1], colour, 3)
+        for x, y in points:
+            c.rect(x - 3, y - 3, x + 3, y + 3, dot)
     c.save(path)
 
 
@@ -166,9 +192,19 @@ def main():
     ap.add_argument("--out", default=str(ROOT / "build" / "balance"))
     ap.add_argument("--check", action="store_true", help="exit 1 when a level is not cleared or gets stuck")
     ap.add_argument("--levels", default="", help="e.g. 1-5,9 (default: every shipped level)")
+    ap.add_argument("--chapter", type=int, default=0, help="only the levels of chapter N (from 1)")
+    ap.add_argument("--skip", default="", help="levels left out, e.g. 10,15")
     args = ap.parse_args()
     seeds = args.seeds or (1 if args.check else 3)
     all_levels = levels(pathlib.Path(args.assets))
+    if args.chapter:
+        parts = chapters(pathlib.Path(args.assets), all_levels)
+        if not 1 <= args.chapter <= len(parts):
+            print(f"balance: --chapter {args.chapter}: the set has chapters 1 to {len(parts)}", file=sys.stderr)
+            return 2
+        all_levels = parts[args.chapter - 1]
+    skipped = {int(n) for n in args.skip.split(",") if n.strip()}
+    all_levels = [n for n in all_levels if n not in skipped]
     if args.levels:
         wanted = set()
         for part in args.levels.split(","):
@@ -188,24 +224,27 @@ def main():
             rows = list(pool.map(lambda j: run(args.game, j[0], j[1], args.limit, work), jobs))
     summary = [summarise(rows, n) for n in all_levels]
 
-    head = f'{"level":>5} {"clear%":>7} {"win%":>6} {"median s":>9} {"worst s":>8} {"deaths":>7} {"cont":>5} {"bombs":>6} {"coins":>6} {"stuck":>6}'
+    head = (f'{"level":>5} {"win%":>5} {"flawless%":>9} {"median s":>9} {"worst s":>8} {"deaths":>7} {"hits":>5} '
+            f'{"dives":>6} {"shots":>6} {"drops":>6} {"cont":>5} {"bombs":>6} {"coins":>6} {"stuck":>6}')
     print(head)
     for s in summary:
-        print(f'{s["level"]:>5} {s["clear_rate"]:>7.0f} {s["win_rate"]:>6.0f} {s["median_s"]:>9.1f} {s["worst_s"]:>8.1f} '
-              f'{s["deaths"]:>7.1f} {s["continues"]:>5.1f} {s["bombs"]:>6.1f} {s["coins"]:>6} {s["stuck"]:>6}')
+        print(f'{s["level"]:>5} {s["win_rate"]:>5.0f} {s["flawless_rate"]:>9.0f} {s["median_s"]:>9.1f} '
+              f'{s["worst_s"]:>8.1f} {s["deaths"]:>7.1f} {s["hits"]:>5.1f} {s["dives"]:>6.1f} {s["shots"]:>6.1f} '
+              f'{s["drops"]:>6.1f} {s["continues"]:>5.1f} {s["bombs"]:>6.1f} {s["coins"]:>6} {s["stuck"]:>6}')
     with open(out / "balance.csv", "w", newline="") as f:
         w = csv.DictWriter(f, fieldnames=list(summary[0].keys()))
         w.writeheader()
         w.writerows(summary)
     with open(out / "balance_runs.csv", "w", newline="") as f:
-        keys = ["level", "seed", "cleared", "seconds", "deaths", "continues", "bombs", "coins", "stuck", "wave", "error"]
+        keys = ["level", "seed", "cleared", "seconds", "deaths", "hits", "dives", "shots", "drops", "continues", "bombs",
+                "coins", "stuck", "wave", "error"]
         w = csv.DictWriter(f, fieldnames=keys)
         w.writeheader()
         w.writerows(rows)
     plot(summary, out / "balance.png")
     print(f"balance: {len(rows)} runs; table in {out / 'balance.csv'}, curve in {out / 'balance.png'}")
 
-    failed = [s for s in summary if s["clear_rate"] < 100 or s["stuck"] or s["errors"]]
+    failed = [s for s in summary if s["win_rate"] < 100 or s["stuck"] or s["errors"]]
     for r in rows:
         if "error" in r:
             print(f'balance: level {r["level"]} seed {r["seed"]}: {r["error"]}', file=sys.stderr)

@@ -14,6 +14,8 @@
 #include "game/bosses/BossCore.h"
 #include "game/core/GameManager.h"
 #include "game/core/Layers.h"
+#include "game/enemies/BulletEnemy12.h"
+#include "game/enemies/Enemy.h"
 #include "game/gameplay/GamePlayManager.h"
 #include "game/gameplay/PanelComplete.h"
 #include "game/gameplay/PanelGameOver.h"
@@ -33,8 +35,12 @@ Bot::Stats gStats;
 // The moments looked at: close together at first (a falling egg crosses the ship in a few frames), then
 // wider apart.
 constexpr float kFineStep = 0.025f, kFineUntil = 0.3f, kCoarseStep = 0.1f;
-constexpr float kMargin = 0.16f;     // how close is too close, beyond the two shapes
-constexpr float kRestY = -4.6f;      // where the ship likes to sit: low, with room to dodge upwards
+constexpr float kMargin = 0.16f;         // how close is too close, beyond the two shapes
+constexpr float kRestY = -4.6f;          // where the ship likes to sit: low, with room to dodge upwards
+constexpr float kMissileHorizon = 0.5f;  // a missile is run from in short legs, see Danger
+constexpr float kFileSpeed = 4.0f;       // units a second: faster than a dive, an entry flight
+constexpr float kDiverLowY = -1.5f, kDiverReturn = 8.0f;
+constexpr float kKeepBonus = 0.4f;   // what a change of mind must gain: a finger that dithers gets nowhere
 constexpr float kMenuPause = 0.45f;  // real seconds between two presses in the menus
 constexpr float kPanelPause = 1.2f;  // a result panel is read before it is left
 
@@ -90,10 +96,22 @@ float LureWeight(TypeItem t) {
     }
 }
 
+// The screen bomb clears drops and boss projectiles but not missiles: only running from a missile helps.
+Bot::Field WithoutMissiles(const Bot::Field& f) {
+    Bot::Field g = f;
+    std::erase_if(g.threats, [](const Bot::Threat& t) { return t.homing > 0; });
+    return g;
+}
+
 }  // namespace
 
 const Bot::Stats& Bot::stats() {
     return gStats;
+}
+
+void Bot::Stats::Progress(int64_t frame) {
+    longestQuiet = std::max(longestQuiet, frame - lastProgressFrame);
+    lastProgressFrame = frame;
 }
 
 void Bot::ResetStats() {
@@ -105,11 +123,24 @@ float Bot::Danger(const Field& f, Vec2 to) {
     for (const Threat& th : f.threats) {
         const float rx = th.half.x + f.shipHalf.x + kMargin;
         const float ry = th.half.y + f.shipHalf.y + kMargin;
-        for (float t = 0; t <= kHorizon + 1e-4f; t += t < kFineUntil ? kFineStep : kCoarseStep) {
+        Vec2 p = th.pos;
+        float before = 0;
+        // A missile catches any ship that stops within its reach: what counts is where it is in the next half
+        // second, and the looks after that pick the next way out.
+        const float horizon = th.homing > 0 ? kMissileHorizon : kHorizon;
+        for (float t = 0; t <= horizon + 1e-4f; t += t < kFineUntil ? kFineStep : kCoarseStep) {
             const Vec2 s = ShipAt(f.ship, to, t);
-            const Vec2 p = th.pos + th.vel * t;
+            if (th.homing > 0) {
+                // A missile turns after the ship wherever it goes: only running from it helps.
+                const Vec2 d = s - p;
+                const float len = Length(d), reach = th.homing * (t - before);
+                p = len <= reach ? s : p + d * (reach / len);
+            } else {
+                p = th.pos + th.vel * t;
+            }
+            before = t;
             if (std::fabs(p.x - s.x) < rx && std::fabs(p.y - s.y) < ry) {
-                danger += kHorizon + kCoarseStep - t;  // sooner is worse
+                danger += horizon + kCoarseStep - t;  // sooner is worse
                 break;
             }
         }
@@ -117,11 +148,27 @@ float Bot::Danger(const Field& f, Vec2 to) {
     return danger;
 }
 
+const Bot::Threat* Bot::Culprit(const Field& f) {
+    const Threat* best = nullptr;
+    float nearest = 1e30f;
+    for (const Threat& th : f.threats) {
+        // How many times its reach (both shapes together) the threat is from the ship, a frame on.
+        const Vec2 p = th.pos + th.vel * (1.0f / 60.0f);
+        const float d = std::max(std::fabs(p.x - f.ship.x) / (th.half.x + f.shipHalf.x),
+                                 std::fabs(p.y - f.ship.y) / (th.half.y + f.shipHalf.y));
+        if (d < nearest) {
+            nearest = d;
+            best = &th;
+        }
+    }
+    return nearest < 2.0f ? best : nullptr;
+}
+
 Vec2 Bot::ChooseTarget(const Field& f) {
     Vec2 best = f.ship;
     float bestScore = 1e30f;
-    auto consider = [&](Vec2 c) {
-        float score = Danger(f, c) * 100.0f;
+    auto consider = [&](Vec2 c, float bonus = 0) {
+        float score = Danger(f, c) * 100.0f + bonus;
         if (f.hasAim) score += 0.7f * std::fabs(c.x - f.aimX);
         score += 0.25f * Length(c - f.ship) + 0.4f * std::fabs(c.y - kRestY);
         for (const Lure& l : f.lures) {
@@ -134,7 +181,8 @@ Vec2 Bot::ChooseTarget(const Field& f) {
         }
     };
     consider({std::clamp(f.ship.x, kMinX, kMaxX), std::clamp(f.ship.y, kMinY, kMaxY)});
-    for (float y : {kRestY, -3.9f, -3.2f, -2.5f})
+    if (f.hasKeep) consider(f.keep, -kKeepBonus);
+    for (float y : {kRestY, -3.9f, -3.2f, -2.5f, -1.8f, -1.1f})
         for (float x = kMinX; x <= kMaxX + 1e-4f; x += 0.2f) consider({x, y});
     return best;
 }
@@ -144,16 +192,14 @@ Bot::Field Bot::Look() {
     const PlayerController* ship = PlayerController::Instance;
     f.ship = ship ? ship->node().position().xy() : Vec2{};
     if (ship && ship->collider) {
-        const engine::Vec3 s = ship->collider->node().lossyScale();
-        f.shipHalf = {ship->collider->size.x * std::fabs(s.x) / 2,
-                      ship->collider->size.y * std::fabs(s.y) / 2};
+        f.shipHalf = HalfExtents(*ship->collider);
     }
     std::vector<engine::Collider2D*> found;
     const uint32_t mask = engine::LayerBit(layers::kEnemy) | engine::LayerBit(layers::kItem) |
                           engine::LayerBit(layers::kEnemyShot);
     engine::Physics2D::OverlapBox({0, 0}, {7.6f, 13.2f}, 0, found, mask);
     const float dt = engine::Time::DeltaTime();
-    std::unordered_map<const engine::Collider2D*, Vec2> seen;
+    std::unordered_map<const engine::Collider2D*, Track> seen;
     float lowestEnemy = 1e9f;
     for (engine::Collider2D* c : found) {
         engine::Node& n = c->node();
@@ -161,25 +207,55 @@ Bot::Field Bot::Look() {
         const engine::Vec3 scale = n.lossyScale();
         const Vec2 pos = n.position().xy() + Vec2{c->offset.x * scale.x, c->offset.y * scale.y};
         const Vec2 half = HalfExtents(*c);
-        Vec2 vel{};
-        if (auto it = lastPos_.find(c); it != lastPos_.end() && dt > 0)
-            vel = (pos - it->second) * (1.0f / dt);
+        // Objects moved by the physics steps (every 0.02 s) stand still in the frames between two steps: the
+        // speed is measured from one move to the next, and kept in between.
+        Track track{pos, {}, 0};
+        if (auto it = lastPos_.find(c); it != lastPos_.end()) {
+            const Track& was = it->second;
+            track = was;
+            track.since += dt;
+            if (pos.x != was.pos.x || pos.y != was.pos.y) {
+                track.vel = track.since > 0 ? (pos - was.pos) * (1.0f / track.since) : Vec2{};
+                track.pos = pos;
+                track.since = 0;
+            }
+        }
         // A jump (a reused object placed elsewhere) is no speed.
-        if (Length(vel) > 30.0f) vel = {};
-        seen[c] = pos;
+        if (Length(track.vel) > 30.0f) track.vel = {};
+        const Vec2 vel = track.vel;
+        seen[c] = track;
         const int layer = n.layer();
         if (layer == layers::kItem) {
             const Item* item = c->BodyNode().GetComponent<Item>();
             if (!item) item = n.GetComponent<Item>();
             if (!item) continue;
             if (Item::IsHarmful(item->typeItem)) {
-                f.threats.push_back({pos, vel, half});
+                const bool shot =
+                    item->typeItem == TypeItem::BulletSpace || item->typeItem == TypeItem::BulletEnemy9;
+                f.threats.push_back({pos, vel, half, shot ? Kind::Shot : Kind::Drop});
             } else if (pos.y < 2.0f) {
                 f.lures.push_back({pos + vel * 0.3f, LureWeight(item->typeItem)});
             }
             continue;
         }
-        f.threats.push_back({pos, vel, half});
+        if (layer == layers::kEnemyShot) {
+            const BulletEnemy12* missile = n.GetComponent<BulletEnemy12>();
+            f.threats.push_back({pos, vel, half, Kind::Shot, missile ? missile->MissileSpeed : 0.0f});
+            continue;
+        }
+        f.threats.push_back({pos, vel, half, Kind::Body});
+        // Entering enemies come in files along one curve: where the first is now, the next one will be.
+        if (Length(vel) > kFileSpeed) f.threats.push_back({pos, {}, half, Kind::Body});
+        // A diver that has come to rest low down flies back up to its slot at any moment, fast.
+        if (pos.y < kDiverLowY && Length(vel) < 1.0f)
+            f.threats.push_back({pos, {0, kDiverReturn}, half, Kind::Body});
+        if (const Enemy* e = c->node().parent() ? c->node().parent()->GetComponent<Enemy>() : nullptr;
+            e && e->isDie && !dying_.contains(e)) {
+            dying_.insert(e);
+            ++f.kills;
+        } else if (e && !e->isDie) {
+            dying_.erase(e);
+        }
         // Aim at the lowest opponent ahead of the ship: it is the one that dives or drops first.
         if (layer == layers::kEnemy && pos.y > f.ship.y + 1.5f && pos.y < lowestEnemy &&
             std::fabs(pos.x) < 3.6f) {
@@ -262,14 +338,59 @@ void Bot::Menus() {
     }
 }
 
+// Counts the hit that ended the ship's life by what came nearest to it in the last look.
+void Bot::NoteHit() {
+    ++gStats.hits;
+    const Threat* th = Culprit(last_);
+    if (!th) return;
+    switch (th->kind) {
+        case Kind::Body:
+            ++gStats.diveHits;
+            break;
+        case Kind::Shot:
+            ++gStats.shotHits;
+            break;
+        case Kind::Drop:
+            ++gStats.dropHits;
+            break;
+    }
+}
+
+// Progress is the attempt getting further than it got so far: a later wave, a kill in the furthest wave, the
+// boss's health lower than ever. A continue goes on with the attempt; a restart begins a new one.
+void Bot::NoteProgress() {
+    const int64_t frame = engine::Time::FrameCount();
+    if (LoadMap::idMap != lastMap_) {
+        lastMap_ = LoadMap::idMap;
+        furthestWave_ = 0;
+        lowestBossHealth_ = -1;
+        gStats.Progress(frame);
+    }
+    if (LoadMap::currentWave > furthestWave_) {
+        furthestWave_ = LoadMap::currentWave;
+        gStats.Progress(frame);
+    }
+    if (const BossCore* boss = BossCore::Live();
+        boss && (lowestBossHealth_ < 0 || boss->Health < lowestBossHealth_)) {
+        lowestBossHealth_ = boss->Health;
+        gStats.Progress(frame);
+    }
+}
+
 void Bot::Play() {
     PlayerController* ship = PlayerController::Instance;
     if (!ship || PlayerController::isDie || !ship->node().activeInHierarchy()) {
+        if (shipAlive_ && PlayerController::isDie) NoteHit();
+        shipAlive_ = false;
+        hasTarget_ = false;
         Lift();
         lastPos_.clear();
         return;
     }
+    shipAlive_ = true;
     Field f = Look();
+    if (f.kills > 0 && LoadMap::currentWave == furthestWave_) gStats.Progress(engine::Time::FrameCount());
+    last_ = f;
     ++gStats.playFrames;
     if (bomb_ == BombStep::Lifted) {
         bomb_ = Press("Rocket") ? BombStep::Pressed : BombStep::None;
@@ -285,10 +406,14 @@ void Bot::Play() {
         fingerDown_ = true;
         return;
     }
+    f.keep = target_;
+    f.hasKeep = hasTarget_;
     const Vec2 target = ChooseTarget(f);
+    target_ = target;
+    hasTarget_ = true;
     // Cornered: whatever way it goes, something hits it within a moment.
     const GamePlayManager* gpm = GamePlayManager::Instance;
-    if (gpm && gpm->rocket > 0 && Danger(f, target) > kHorizon * 0.75f) {
+    if (gpm && gpm->rocket > 0 && Danger(WithoutMissiles(f), target) > kHorizon * 0.75f) {
         Lift();
         bomb_ = BombStep::Lifted;
         return;
@@ -308,14 +433,7 @@ void Bot::OnFrame() {
         releasePending_ = false;
         return;
     }
-    // Progress: a new wave, or a boss losing health.
-    const BossCore* boss = BossCore::Live();
-    const float bossHealth = boss ? boss->Health : -1.0f;
-    if (LoadMap::currentWave != lastWave_ || bossHealth != lastBossHealth_) {
-        lastWave_ = LoadMap::currentWave;
-        lastBossHealth_ = bossHealth;
-        gStats.lastProgressFrame = engine::Time::FrameCount();
-    }
+    NoteProgress();
 
     // An ad covers the game: a video is watched to its end, anything else is closed when it lets itself be.
     if (const ManagerAds* ads = ManagerAds::Ins;
@@ -338,7 +456,7 @@ void Bot::OnFrame() {
         if (!sawComplete_) {
             sawComplete_ = true;
             ++gStats.levelsWon;
-            gStats.lastProgressFrame = engine::Time::FrameCount();
+            gStats.Progress(engine::Time::FrameCount());
             waitUntil_ = now + kPanelPause;
         }
         if (now >= waitUntil_) Press("Next");
@@ -370,7 +488,11 @@ void Bot::OnFrame() {
             waitUntil_ = now + kMenuPause;
             return;
         }
-        if (Press("Restart")) ++gStats.restarts;
+        if (Press("Restart")) {
+            ++gStats.restarts;
+            furthestWave_ = 0;  // a new attempt: getting as far as the last one is progress again
+            lowestBossHealth_ = -1;
+        }
         return;
     }
     sawGameOver_ = false;

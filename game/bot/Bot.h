@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -19,6 +20,8 @@ class Collider2D;
 
 namespace game {
 
+class Enemy;
+
 class Bot : public engine::Behaviour<Bot> {
   public:
     // Set from the command line before the scene is built; the scene then carries a Bot.
@@ -28,20 +31,31 @@ class Bot : public engine::Behaviour<Bot> {
 
     // What the run went through, for the state dump and the balance report.
     struct Stats {
-        int deaths = 0;                 // game-over panels seen
-        int continues = 0;              // continues taken
-        int restarts = 0;               // restarts pressed after a game over
-        int bombs = 0;                  // screen bombs fired
-        int levelsWon = 0;              // level-complete panels seen
-        int64_t playFrames = 0;         // frames steered in play
-        int64_t lastProgressFrame = 0;  // the last frame a wave, a kill or a win moved the level on
+        int deaths = 0;          // game-over panels seen
+        int continues = 0;       // continues taken
+        int restarts = 0;        // restarts pressed after a game over
+        int bombs = 0;           // screen bombs fired
+        int levelsWon = 0;       // level-complete panels seen
+        int hits = 0;            // hits that destroyed the ship
+        int diveHits = 0;        // of them: an enemy's body (a dive, an entry flight, a wreck)
+        int shotHits = 0;        // of them: an aimed shot, a missile or a boss projectile
+        int dropHits = 0;        // of them: a falling egg or dropping
+        int64_t playFrames = 0;  // frames steered in play
+        // The last frame the attempt got further than before (a wave, a kill, a win), and the most frames
+        // between two such moments so far.
+        int64_t lastProgressFrame = 0;
+        int64_t longestQuiet = 0;
+        void Progress(int64_t frame);
     };
     static const Stats& stats();
     static void ResetStats();
 
     // The finger's view of the field, public for tests: where the ship should be next, given the threats.
+    enum class Kind { Body, Shot, Drop };
     struct Threat {
         engine::Vec2 pos, vel, half;  // world units, units per second, half extents
+        Kind kind = Kind::Body;
+        float homing = 0;  // a missile's speed: it steers at the ship instead of flying straight on
     };
     struct Lure {
         engine::Vec2 pos;
@@ -54,6 +68,9 @@ class Bot : public engine::Behaviour<Bot> {
         std::vector<Lure> lures;  // pickups worth taking
         float aimX = 0;           // under what to shoot
         bool hasAim = false;
+        int kills = 0;        // enemies seen starting to die in this look
+        engine::Vec2 keep{};  // the target chosen in the last look
+        bool hasKeep = false;
     };
     // Seconds of the coming moment a ship moving to `to` (at the finger's speed) would overlap a threat; 0
     // when it stays clear. Earlier hits weigh more.
@@ -63,9 +80,12 @@ class Bot : public engine::Behaviour<Bot> {
     // play from the same eyes (a test drives a gamepad's stick towards ChooseTarget).
     Field Look();
 
-    static constexpr float kFingerSpeed = 9.0f;  // world units per real second, a brisk but human drag
-    static constexpr float kHorizon = 0.8f;      // seconds looked ahead
-    static constexpr float kMinX = -3.1f, kMaxX = 3.1f, kMinY = -4.9f, kMaxY = -2.2f;
+    static constexpr float kFingerSpeed = 12.0f;  // world units per real second, a brisk but human drag
+    static constexpr float kHorizon = 1.0f;       // seconds looked ahead
+    // Where the finger takes the ship: the ship's own rectangle, kept below the formation's lowest rows.
+    static constexpr float kMinX = -3.1f, kMaxX = 3.1f, kMinY = -4.9f, kMaxY = -0.8f;
+    // The threat that most likely destroyed a ship that stood at `ship`: the one whose shape came nearest.
+    static const Threat* Culprit(const Field& f);
 
   protected:
     void OnFrame() override;
@@ -78,6 +98,8 @@ class Bot : public engine::Behaviour<Bot> {
     void Lift();
     bool Press(std::string_view button);  // presses the centre of an active, interactable button
     void Tap(engine::Vec2 world);
+    void NoteProgress();
+    void NoteHit();
 
     bool fingerDown_ = false;
     engine::Vec2 finger_{};        // world
@@ -88,9 +110,18 @@ class Bot : public engine::Behaviour<Bot> {
     BombStep bomb_ = BombStep::None;
     bool triedContinue_ = false;
     bool sawGameOver_ = false, sawComplete_ = false;
-    int lastWave_ = -1;
-    float lastBossHealth_ = -1;
-    std::unordered_map<const engine::Collider2D*, engine::Vec2> lastPos_;
+    Field last_;  // what the finger saw in the last frame of play
+    bool shipAlive_ = false;
+    int furthestWave_ = 0, lastMap_ = -1, lastEnemies_ = 0;
+    float lowestBossHealth_ = -1;
+    struct Track {
+        engine::Vec2 pos, vel;
+        float since = 0;  // seconds since it last moved
+    };
+    std::unordered_map<const engine::Collider2D*, Track> lastPos_;
+    engine::Vec2 target_{};
+    bool hasTarget_ = false;
+    std::unordered_set<const Enemy*> dying_;
 };
 
 }  // namespace game

@@ -1,4 +1,5 @@
 // The game's part of the scenario driver's state dump.
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -161,10 +162,11 @@ void DumpGameState(nlohmann::json& out) {
     DumpAds(out);
     if (Bot::enabled) {
         const Bot::Stats& b = Bot::stats();
-        const int64_t quiet = engine::Time::FrameCount() - b.lastProgressFrame;
-        out["bot"] = {{"deaths", b.deaths},  {"continues", b.continues}, {"restarts", b.restarts},
-                      {"bombs", b.bombs},    {"levelsWon", b.levelsWon}, {"playFrames", b.playFrames},
-                      {"quietFrames", quiet}};
+        const int64_t quiet = std::max(b.longestQuiet, engine::Time::FrameCount() - b.lastProgressFrame);
+        out["bot"] = {{"deaths", b.deaths},     {"continues", b.continues}, {"restarts", b.restarts},
+                      {"bombs", b.bombs},       {"levelsWon", b.levelsWon}, {"playFrames", b.playFrames},
+                      {"hits", b.hits},         {"diveHits", b.diveHits},   {"shotHits", b.shotHits},
+                      {"dropHits", b.dropHits}, {"quietFrames", quiet}};
     }
     auto& audio = out["audio"];
     audio["listenerVolume"] = engine::Audio::ListenerVolume();

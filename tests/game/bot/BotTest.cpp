@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 #include "game/bot/Bot.h"
 
@@ -9,6 +10,10 @@ namespace game {
 namespace {
 
 using engine::Vec2;
+
+float Length(Vec2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
 
 Bot::Field Calm() {
     Bot::Field f;
@@ -56,6 +61,48 @@ TEST(BotChoice, TargetsStayInsideTheShipsRectangle) {
     EXPECT_LE(to.x, Bot::kMaxX + 1e-4f);
     EXPECT_GE(to.y, Bot::kMinY - 1e-4f);
     EXPECT_LE(to.y, Bot::kMaxY + 1e-4f);
+}
+
+TEST(BotChoice, AHomingMissileIsOutrunNotSidestepped) {
+    Bot::Field f = Calm();
+    Bot::Threat missile{{0, -2.6f}, {0, -4.2f}, {0.07f, 0.18f}, Bot::Kind::Shot, 4.2f};
+    f.threats.push_back(missile);
+    // A straight shot aimed at the ship is dodged by a step aside; the missile turns after the step.
+    EXPECT_GT(Bot::Danger(f, {0.9f, -4.6f}), 0);
+    const Vec2 to = Bot::ChooseTarget(f);
+    EXPECT_FLOAT_EQ(Bot::Danger(f, to), 0);
+    EXPECT_GT(Length(to - missile.pos), 2.5f);
+}
+
+TEST(BotChoice, ADecisionIsKeptUnlessAnotherIsClearlyBetter) {
+    Bot::Field f = Calm();
+    f.keep = {-1.0f, -4.6f};
+    f.hasKeep = true;
+    EXPECT_FLOAT_EQ(Bot::ChooseTarget(f).x, -1.0f);  // nothing calls it elsewhere
+    f.threats.push_back({{-1.0f, -3.0f}, {0, -6}, {0.1f, 0.13f}});
+    EXPECT_FLOAT_EQ(Bot::Danger(f, Bot::ChooseTarget(f)), 0);  // an egg on the way does
+}
+
+TEST(BotHits, TheNearestShapeIsWhatHitTheShip) {
+    struct Case {
+        const char* what;
+        Bot::Kind kind;
+    };
+    const Case cases[] = {
+        {"diver", Bot::Kind::Body}, {"aimed shot", Bot::Kind::Shot}, {"egg", Bot::Kind::Drop}};
+    for (size_t hit = 0; hit < std::size(cases); ++hit) {
+        Bot::Field f = Calm();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Vec2 at = i == hit ? Vec2{0.2f, -4.3f} : Vec2{-2.0f + 1.5f * i, 1.0f};
+            f.threats.push_back({at, {0, -3}, {0.2f, 0.2f}, cases[i].kind});
+        }
+        const Bot::Threat* culprit = Bot::Culprit(f);
+        ASSERT_NE(culprit, nullptr) << cases[hit].what;
+        EXPECT_EQ(culprit->kind, cases[hit].kind) << cases[hit].what;
+    }
+    Bot::Field far = Calm();
+    far.threats.push_back({{2.5f, 2.0f}, {0, -3}, {0.2f, 0.2f}, Bot::Kind::Shot});
+    EXPECT_EQ(Bot::Culprit(far), nullptr);  // nothing was near: the hit is counted without a cause
 }
 
 }  // namespace
