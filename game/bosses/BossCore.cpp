@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/flow/Timers.h"
 #include "engine/flow/Tween.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/Extensions.h"
@@ -46,6 +47,11 @@ void BossCore::OnCreate() {
     AllBosses().push_back(this);
     EventDispatcher::Instance().RegisterListener(EventID::Disable, this,
                                                  [this](const Payload&) { Extensions::HideObject(node()); });
+}
+
+void BossCore::OnDeactivate() {
+    engine::Timers::CancelAll(*this);
+    engine::Tweens::Kill(node());
 }
 
 void BossCore::OnDestroy() {

@@ -52,6 +52,9 @@ class BossCore : public engine::Component,
     BossCore(const BossCore& o);
 
     void OnCreate() override;
+    // A boss leaving play (a restart, the way home) stops its timers and its glide: their ends start the
+    // next attack, which would go on firing its patterns from where it was hidden into the next attempt.
+    void OnDeactivate() override;
     void OnDestroy() override;
     void OnCloned(const engine::CloneMap& map) override;
 

@@ -182,6 +182,13 @@ Vec2 Bot::ChooseTarget(const Field& f) {
     };
     consider({std::clamp(f.ship.x, kMinX, kMaxX), std::clamp(f.ship.y, kMinY, kMaxY)});
     if (f.hasKeep) consider(f.keep, -kKeepBonus);
+    // Close around the ship, for threading a dense pattern.
+    for (float r : {0.35f, 0.7f})
+        for (int i = 0; i < 12; ++i) {
+            const float a = static_cast<float>(i) * (2 * 3.14159265f / 12);
+            consider({std::clamp(f.ship.x + r * std::cos(a), kMinX, kMaxX),
+                      std::clamp(f.ship.y + r * std::sin(a), kMinY, kMaxY)});
+        }
     for (float y : {kRestY, -3.9f, -3.2f, -2.5f, -1.8f, -1.1f})
         for (float x = kMinX; x <= kMaxX + 1e-4f; x += 0.2f) consider({x, y});
     return best;
@@ -366,6 +373,12 @@ void Bot::NoteProgress() {
         lowestBossHealth_ = -1;
         gStats.Progress(frame);
     }
+    // The level started again (only a restart takes the wave back): a new attempt, and getting as far as the
+    // last one is progress again.
+    if (LoadMap::currentWave < furthestWave_) {
+        furthestWave_ = 0;
+        lowestBossHealth_ = -1;
+    }
     if (LoadMap::currentWave > furthestWave_) {
         furthestWave_ = LoadMap::currentWave;
         gStats.Progress(frame);
@@ -488,11 +501,7 @@ void Bot::OnFrame() {
             waitUntil_ = now + kMenuPause;
             return;
         }
-        if (Press("Restart")) {
-            ++gStats.restarts;
-            furthestWave_ = 0;  // a new attempt: getting as far as the last one is progress again
-            lowestBossHealth_ = -1;
-        }
+        if (Press("Restart")) ++gStats.restarts;
         return;
     }
     sawGameOver_ = false;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/extras/ShotPattern.h"
+#include "engine/flow/Timers.h"
 #include "engine/input/Input.h"
 #include "game/bosses/Boss1.h"
 #include "game/bosses/Boss4.h"
@@ -138,6 +139,31 @@ TEST_F(Bosses, ClearingDuringTheDeathSequenceHidesAtOnceAndTheFlagStillComes) {
     EXPECT_FALSE(LoadMap::isDone);
     Seconds(2.1f);
     EXPECT_TRUE(LoadMap::isDone);
+}
+
+// A ship lost in a boss fight and a restart clear the level: the hidden boss must not go on firing into the
+// next attempt's first waves.
+TEST_F(Bosses, AClearedBossFiresNoMore) {
+    for (int k = 0; k < 7; ++k) {
+        const auto kind = static_cast<TypeBoss>(k);
+        LoadMap::idBoss = k;
+        LoadMap::countWave = 1;
+        LoadMap::currentWave = 1;
+        engine::Node& n = engine::Node::Instantiate(*loader_->arrBoss[static_cast<std::size_t>(k)], nullptr);
+        n.SetActive(true);
+        n.SetParent(&loader_->node());
+        n.SetPosition({0, 2, 0});
+        BossCore* boss = BossCore::Live();
+        ASSERT_NE(boss, nullptr) << Name(kind);
+        boss->Init();
+        engine::Send(n, &MoveDoneReceiver::MoveDone);
+        Seconds(3);
+        EventDispatcher::Instance().PostEvent(EventID::Disable);
+        ASSERT_FALSE(n.activeSelf()) << Name(kind);
+        Seconds(20);
+        EXPECT_EQ(engine::ShotPool::LiveCountAll(), 0) << Name(kind);
+        EXPECT_EQ(engine::Timers::PendingCount(*boss, "Move"), 0) << Name(kind);
+    }
 }
 
 TEST_F(Bosses, ABombHitOfFifteenIsLoggedAndApplied) {
