@@ -15,6 +15,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -30,7 +31,7 @@ struct SequenceHandle;
 
 // Maps objects of a template to their copies while a node tree is copied, so that references a component
 // holds into its own tree point into the copy afterwards. Handles are mapped as they are copied; raw pointers
-// only where a component's OnCloned asks the map.
+// only where a component's OnCloned asks the map (state a copy must not carry at all is NotCopied, below).
 class CloneMap : public detail::HandleTranslation {
   public:
     template <class T>
@@ -50,6 +51,20 @@ class CloneMap : public detail::HandleTranslation {
   private:
     std::unordered_map<const void*, const void*> map_;
     std::unordered_map<uint32_t, std::pair<uint32_t, HandleId>> ids_;
+};
+
+// Runtime state that a copy starts without (a list of shots made, a running tween): a copy of a template
+// carries its designer values only, so this value starts empty in the copy, whatever the original holds.
+template <class T>
+class NotCopied : public T {
+  public:
+    NotCopied() = default;
+    NotCopied(const NotCopied&) : T() {}
+    NotCopied& operator=(const NotCopied&) = delete;
+    NotCopied& operator=(T v) {
+        T::operator=(std::move(v));
+        return *this;
+    }
 };
 
 class Component {

@@ -23,18 +23,6 @@ std::string WholeSeconds(float s) {
 
 }  // namespace
 
-void AdOverlay::OnCloned(const engine::CloneMap& m) {
-    banner = m(banner);
-    bannerText = m(bannerText);
-    card = m(card);
-    cardFormat = m(cardFormat);
-    cardDetail = m(cardDetail);
-    cardCountdown = m(cardCountdown);
-    progress = m(progress);
-    progressFill = m(progressFill);
-    btnClose = m(btnClose);
-}
-
 engine::SequenceHandle AdOverlay::After(float realSeconds, std::function<void()> fn) {
     return StartSequence(Deliver(realSeconds, std::move(fn)));
 }

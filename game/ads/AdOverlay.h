@@ -26,15 +26,15 @@ struct AdCard {
 class AdOverlay : public engine::Behaviour<AdOverlay> {
   public:
     // Built with the scene
-    engine::Node* banner = nullptr;  // the strip
-    engine::UiText* bannerText = nullptr;
-    engine::Node* card = nullptr;  // the full-screen card, the modal root while it shows
-    engine::UiText* cardFormat = nullptr;
-    engine::UiText* cardDetail = nullptr;
-    engine::UiText* cardCountdown = nullptr;
-    engine::Node* progress = nullptr;  // the bar behind the fill; hidden for a still ad
-    engine::UiImage* progressFill = nullptr;
-    engine::UiButton* btnClose = nullptr;  // "AdClose"
+    engine::Handle<engine::Node> banner;  // the strip
+    engine::Handle<engine::UiText> bannerText;
+    engine::Handle<engine::Node> card;  // the full-screen card, the modal root while it shows
+    engine::Handle<engine::UiText> cardFormat;
+    engine::Handle<engine::UiText> cardDetail;
+    engine::Handle<engine::UiText> cardCountdown;
+    engine::Handle<engine::Node> progress;  // the bar behind the fill; hidden for a still ad
+    engine::Handle<engine::UiImage> progressFill;
+    engine::Handle<engine::UiButton> btnClose;  // "AdClose"
 
     // `owner` is the ad that shows it; an owner that goes away calls Forget.
     void ShowBanner(const void* owner, const std::string& text);
@@ -56,8 +56,6 @@ class AdOverlay : public engine::Behaviour<AdOverlay> {
 
     // Runs `fn` after `realSeconds` (on a later frame even for 0); stopping the handle cancels it.
     engine::SequenceHandle After(float realSeconds, std::function<void()> fn);
-
-    void OnCloned(const engine::CloneMap& m) override;
 
   protected:
     void OnFrame() override;

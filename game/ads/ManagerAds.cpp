@@ -13,10 +13,6 @@ constexpr const char* kVideoPlacement = "video";
 constexpr const char* kRewardedPlacement = "rewardedVideo";
 }  // namespace
 
-void ManagerAds::OnCloned(const engine::CloneMap& m) {
-    overlay = m(overlay);
-}
-
 void ManagerAds::OnCreate() {
     if (!Ins) {
         Ins.Set(this);

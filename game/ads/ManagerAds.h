@@ -44,7 +44,7 @@ class ManagerAds : public engine::Behaviour<ManagerAds> {
     std::shared_ptr<PrimaryAdNetwork> primary;
     std::shared_ptr<SecondaryAdNetwork> secondary;
     std::shared_ptr<AnalyticsLogger> analytics;
-    AdOverlay* overlay = nullptr;
+    engine::Handle<AdOverlay> overlay;
 
     bool CanShowAds() const;
     void RemoveAds();
@@ -62,8 +62,6 @@ class ManagerAds : public engine::Behaviour<ManagerAds> {
     std::string Showing() const;
     bool BannerShown() const;
     bool InterstitialLoaded() const;
-
-    void OnCloned(const engine::CloneMap& m) override;
 
   protected:
     void OnCreate() override;

@@ -4,12 +4,6 @@
 
 namespace game {
 
-void TestAds::OnCloned(const engine::CloneMap& m) {
-    showRewardBtn = m(showRewardBtn);
-    showFullBtn = m(showFullBtn);
-    desTxt = m(desTxt);
-}
-
 void TestAds::OnFirstFrame() {
     if (showRewardBtn) showRewardBtn->AddListener([this] { ShowReward(); });
     if (showFullBtn) showFullBtn->AddListener([this] { ShowFull(); });

@@ -8,13 +8,12 @@ namespace game {
 
 class TestAds : public engine::Behaviour<TestAds> {
   public:
-    engine::UiButton* showRewardBtn = nullptr;
-    engine::UiButton* showFullBtn = nullptr;
-    engine::UiText* desTxt = nullptr;
+    engine::Handle<engine::UiButton> showRewardBtn;
+    engine::Handle<engine::UiButton> showFullBtn;
+    engine::Handle<engine::UiText> desTxt;
 
     void ShowReward();
     void ShowFull();
-    void OnCloned(const engine::CloneMap& m) override;
 
   protected:
     void OnFirstFrame() override;

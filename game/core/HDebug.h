@@ -68,8 +68,7 @@ namespace game {
 // In development runs F1 shows and hides the log overlay; it sits on a node that stays active.
 class HDebugToggle : public engine::Behaviour<HDebugToggle> {
   public:
-    HDebug* overlay = nullptr;
-    void OnCloned(const engine::CloneMap& m) override { overlay = m(overlay); }
+    engine::Handle<HDebug> overlay;
 
   protected:
     void OnFrame() override;

@@ -7,15 +7,9 @@
 
 namespace game {
 
-void HomeManager::OnCloned(const engine::CloneMap& m) {
-    panelSetting = m(panelSetting);
-    trnLogo = m(trnLogo);
-    txtCoin = m(txtCoin);
-}
-
 void HomeManager::OnCreate() {
     EventDispatcherExtension::RegisterListener(
-        this, EventID::Coin, [this](const Payload&) { Extensions::ShowCoin(this, txtCoin); });
+        this, EventID::Coin, [this](const Payload&) { Extensions::ShowCoin(this, txtCoin.get()); });
 }
 
 void HomeManager::OnActivate() {
@@ -63,11 +57,6 @@ void HomeManager::OnClickRate() {
 
 void HomeManager::OnClickMoreGame() {
     if (ManagerAds::Ins) ManagerAds::Ins->MoreGame();
-}
-
-void PanelSetting::OnCloned(const engine::CloneMap& m) {
-    checkSound = m(checkSound);
-    checkMusic = m(checkMusic);
 }
 
 void PanelSetting::OnActivate() {

@@ -9,9 +9,9 @@ class PanelSetting;
 
 class HomeManager : public engine::Behaviour<HomeManager> {
   public:
-    PanelSetting* panelSetting = nullptr;
-    engine::Node* trnLogo = nullptr;
-    engine::UiText* txtCoin = nullptr;
+    engine::Handle<PanelSetting> panelSetting;
+    engine::Handle<engine::Node> trnLogo;
+    engine::Handle<engine::UiText> txtCoin;
 
     void OnClickStart(engine::UiButton& btn);
     void OnClickEndless(engine::UiButton& btn);
@@ -19,8 +19,6 @@ class HomeManager : public engine::Behaviour<HomeManager> {
     void OnClickSetting(engine::UiButton& btn);
     void OnClickRate();
     void OnClickMoreGame();
-
-    void OnCloned(const engine::CloneMap& m) override;
 
   protected:
     void OnCreate() override;
@@ -30,14 +28,12 @@ class HomeManager : public engine::Behaviour<HomeManager> {
 
 class PanelSetting : public engine::Behaviour<PanelSetting> {
   public:
-    engine::UiImage* checkSound = nullptr;
-    engine::UiImage* checkMusic = nullptr;
+    engine::Handle<engine::UiImage> checkSound;
+    engine::Handle<engine::UiImage> checkMusic;
 
     void ClickSound(engine::UiButton& btn);
     void ClickMusic(engine::UiButton& btn);
     void ClickExit(engine::UiButton& btn);
-
-    void OnCloned(const engine::CloneMap& m) override;
 
   protected:
     void OnActivate() override;

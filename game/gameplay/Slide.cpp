@@ -5,11 +5,6 @@
 
 namespace game {
 
-void Slide::OnCloned(const engine::CloneMap& m) {
-    trnList = m(trnList);
-    trnDot = m(trnDot);
-}
-
 void Slide::OnFirstFrame() {
     if (!trnList) return;
     pos = trnList->position();

@@ -14,8 +14,8 @@ namespace game {
 class Slide : public engine::Behaviour<Slide> {
   public:
     std::vector<engine::SpriteRef> sprites;  // the pictures; only their number is used
-    engine::Node* trnList = nullptr;         // the strip of pages that moves
-    engine::Node* trnDot = nullptr;          // parent of the page dots, one image per child
+    engine::Handle<engine::Node> trnList;    // the strip of pages that moves
+    engine::Handle<engine::Node> trnDot;     // parent of the page dots, one image per child
     engine::Vec3 pos{};                      // world position of the strip at start
     float dis = 0;                           // width of one page in world units
     int32_t count = 0;
@@ -24,8 +24,6 @@ class Slide : public engine::Behaviour<Slide> {
 
     static constexpr float kRestSeconds = 1.0f;
     static constexpr float kSlideSeconds = 1.0f;
-
-    void OnCloned(const engine::CloneMap& m) override;
 
   protected:
     void OnFirstFrame() override;

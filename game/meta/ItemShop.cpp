@@ -12,15 +12,6 @@
 
 namespace game {
 
-void ItemShop::OnCloned(const engine::CloneMap& m) {
-    txtCount = m(txtCount);
-    txtCoin = m(txtCoin);
-    imgEff = m(imgEff);
-    img = m(img);
-    bullet = {};
-    eff = {};
-}
-
 int32_t ItemShop::Stock() const {
     return engine::Prefs::GetInt(Name(type));
 }

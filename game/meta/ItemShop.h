@@ -12,22 +12,20 @@ namespace game {
 
 class ItemShop : public engine::Behaviour<ItemShop> {
   public:
-    engine::UiText* txtCount = nullptr;  // "x" and the stock
-    engine::UiText* txtCoin = nullptr;   // the unit price
-    engine::UiImage* imgEff = nullptr;   // the glow behind the icon
-    engine::UiImage* img = nullptr;      // the bonus icon
+    engine::Handle<engine::UiText> txtCount;  // "x" and the stock
+    engine::Handle<engine::UiText> txtCoin;   // the unit price
+    engine::Handle<engine::UiImage> imgEff;   // the glow behind the icon
+    engine::Handle<engine::UiImage> img;      // the bonus icon
     TypeBonus type = TypeBonus::Bullet1;
-    int32_t price = 0;     // from the price list, by this item's place among its siblings
-    engine::Tween bullet;  // the icon pulse
-    engine::Tween eff;     // the glow spin
+    int32_t price = 0;                        // from the price list, by this item's place among its siblings
+    engine::NotCopied<engine::Tween> bullet;  // the icon pulse
+    engine::NotCopied<engine::Tween> eff;     // the glow spin
 
     void SetPause();
     void SetPlay();
 
     // The stock: the stored quantity under the bonus's name (0 when missing).
     int32_t Stock() const;
-
-    void OnCloned(const engine::CloneMap& m) override;
 
     // "x" and the stored stock: a level start spends it while the shop is closed.
     void ShowStock();

@@ -9,10 +9,8 @@ namespace game {
 
 class LevelButtonLook : public engine::Behaviour<LevelButtonLook> {
   public:
-    engine::Node* marker = nullptr;  // the map's glow marker
+    engine::Handle<engine::Node> marker;  // the map's glow marker
     engine::SpriteRef open, current;
-
-    void OnCloned(const engine::CloneMap& m) override { marker = m(marker); }
 
   protected:
     void OnLateFrame() override;

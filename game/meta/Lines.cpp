@@ -17,14 +17,6 @@ using engine::Prefs;
 using engine::Vec2;
 using engine::Vec3;
 
-void Lines::OnCloned(const engine::CloneMap& m) {
-    go = m(go);
-    selectLevel = m(selectLevel);
-    scroll = m(scroll);
-    for (auto& n : linesActive) n = m(n);
-    for (auto& n : linesDisable) n = m(n);
-}
-
 Vec3 Lines::GetAngle(Vec2 start, Vec2 end) {
     float a = std::atan2(end.y - start.y, end.x - start.x) * engine::kRad2Deg - 90.0f;
     return {0, 0, a};

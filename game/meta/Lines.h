@@ -17,13 +17,14 @@ class SelectLevelManager;
 
 class Lines : public engine::Behaviour<Lines> {
   public:
-    engine::Node* go = nullptr;                    // segment template: a UI image pointing up when unrotated
+    engine::Handle<engine::Node> go;               // segment template: a UI image pointing up when unrotated
     std::array<engine::SpriteRef, 2> spriteLines;  // [0] on the opened way, [1] beyond it
-    std::vector<engine::Node*> linesActive;        // opened segments, kept only while their flow is set up
-    std::vector<engine::Node*> linesDisable;       // segments beyond the opened way; never removed
-    SelectLevelManager* selectLevel = nullptr;
+    std::vector<engine::Handle<engine::Node>>
+        linesActive;  // opened segments, kept only while their flow is set up
+    std::vector<engine::Handle<engine::Node>> linesDisable;  // segments beyond the opened way; never removed
+    engine::Handle<SelectLevelManager> selectLevel;
     int32_t max = 0;  // index of the level button the opened way leads to
-    engine::UiScroll* scroll = nullptr;
+    engine::Handle<engine::UiScroll> scroll;
     bool isDone = false;
     const PathData* pathData = nullptr;  // linePoints are world positions of the map as built
     float t = -1;
@@ -38,8 +39,6 @@ class Lines : public engine::Behaviour<Lines> {
     static constexpr float kReach = 0.5f;
     static constexpr int kStep = 4;  // one segment every kStep line points
     static constexpr float kFlowSeconds = 0.8f;
-
-    void OnCloned(const engine::CloneMap& m) override;
 
   protected:
     void OnFirstFrame() override;

@@ -19,16 +19,9 @@ namespace game {
 
 using engine::Prefs;
 
-void PanelShop::OnCloned(const engine::CloneMap& m) {
-    txtCoin = m(txtCoin);
-    goBg = m(goBg);
-    itemSelect = m(itemSelect);
-    trnSelect = m(trnSelect);
-}
-
 void PanelShop::OnCreate() {
     EventDispatcherExtension::RegisterListener(
-        this, EventID::Coin, [this](const Payload&) { Extensions::ShowCoin(this, txtCoin); });
+        this, EventID::Coin, [this](const Payload&) { Extensions::ShowCoin(this, txtCoin.get()); });
 }
 
 void PanelShop::OnActivate() {

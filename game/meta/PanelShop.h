@@ -12,10 +12,10 @@ class ItemShop;
 
 class PanelShop : public engine::Behaviour<PanelShop>, public engine::PointerClickReceiver {
   public:
-    engine::UiText* txtCoin = nullptr;
-    engine::Node* goBg = nullptr;  // dims everything but the selected item; a sibling of the items
-    ItemShop* itemSelect = nullptr;
-    engine::Node* trnSelect = nullptr;  // the quantity popup (carries PopupBuy)
+    engine::Handle<engine::UiText> txtCoin;
+    engine::Handle<engine::Node> goBg;  // dims everything but the selected item; a sibling of the items
+    engine::Handle<ItemShop> itemSelect;
+    engine::Handle<engine::Node> trnSelect;  // the quantity popup (carries PopupBuy)
 
     void SetSelect(ItemShop& item);
     void UnSelect();
@@ -30,8 +30,6 @@ class PanelShop : public engine::Behaviour<PanelShop>, public engine::PointerCli
     // The frame's half extents in world units for that test.
     static constexpr float kFrameHalfWidth = 3.0f;
     static constexpr float kFrameHalfHeight = 3.1f;
-
-    void OnCloned(const engine::CloneMap& m) override;
 
   protected:
     void OnCreate() override;

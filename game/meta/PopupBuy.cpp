@@ -17,7 +17,7 @@ namespace {
 
 PanelShop* Shop() {
     auto* gm = GameManager::Instance.get();
-    return gm && gm->selectLevelManager ? gm->selectLevelManager->panelShop : nullptr;
+    return gm && gm->selectLevelManager ? gm->selectLevelManager->panelShop.get() : nullptr;
 }
 
 int32_t Balance() {
@@ -33,15 +33,6 @@ int64_t Room() {
 }
 
 }  // namespace
-
-void PopupBuy::OnCloned(const engine::CloneMap& m) {
-    ImgIcon = m(ImgIcon);
-    TxtNumber = m(TxtNumber);
-    TxtPrice = m(TxtPrice);
-    ButtonOk = m(ButtonOk);
-    ButtonSub = m(ButtonSub);
-    ButtonPlus = m(ButtonPlus);
-}
 
 std::string PopupBuy::PriceText(float value) {
     char buf[64];

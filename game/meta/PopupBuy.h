@@ -11,12 +11,12 @@ namespace game {
 class PopupBuy : public engine::Behaviour<PopupBuy> {
   public:
     int32_t Number = 0;  // the quantity chosen
-    engine::UiImage* ImgIcon = nullptr;
-    engine::UiText* TxtNumber = nullptr;
-    engine::UiText* TxtPrice = nullptr;  // the total
-    engine::UiButton* ButtonOk = nullptr;
-    engine::UiButton* ButtonSub = nullptr;
-    engine::UiButton* ButtonPlus = nullptr;
+    engine::Handle<engine::UiImage> ImgIcon;
+    engine::Handle<engine::UiText> TxtNumber;
+    engine::Handle<engine::UiText> TxtPrice;  // the total
+    engine::Handle<engine::UiButton> ButtonOk;
+    engine::Handle<engine::UiButton> ButtonSub;
+    engine::Handle<engine::UiButton> ButtonPlus;
     float _basePrice = 0;
 
     void ResetPrice(int32_t basePrice);
@@ -29,8 +29,6 @@ class PopupBuy : public engine::Behaviour<PopupBuy> {
     // A float as the shop writes prices: plain digits, no decimals when it is whole ("300", "100000",
     // "150.5"), never an exponent.
     static std::string PriceText(float value);
-
-    void OnCloned(const engine::CloneMap& m) override;
 };
 
 }  // namespace game

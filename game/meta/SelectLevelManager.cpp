@@ -32,15 +32,6 @@ bool ParseLevel(std::string_view text, int& out) {
 
 }  // namespace
 
-void SelectLevelManager::OnCloned(const engine::CloneMap& m) {
-    txtCoin = m(txtCoin);
-    panelShop = m(panelShop);
-    for (auto& b : btnLevels) b = m(b);
-    trnContent = m(trnContent);
-    goEff = m(goEff);
-    lines = m(lines);
-}
-
 void SelectLevelManager::MarkButton(int index) {
     if (index < 0 || index >= LevelCount()) return;
     engine::Node& btn = btnLevels[static_cast<size_t>(index)]->node();
@@ -60,9 +51,9 @@ void SelectLevelManager::OnCreate() {
     if (!Prefs::HasKey(prefkeys::kMax)) Prefs::SetInt(prefkeys::kMax, 1);
     const int a = Prefs::GetInt(prefkeys::kMax);
     EventDispatcherExtension::RegisterListener(
-        this, EventID::Coin, [this](const Payload&) { Extensions::ShowCoin(this, txtCoin); });
+        this, EventID::Coin, [this](const Payload&) { Extensions::ShowCoin(this, txtCoin.get()); });
     for (int i = 0; i < LevelCount(); ++i) {
-        engine::UiButton* btn = btnLevels[static_cast<size_t>(i)];
+        engine::UiButton* btn = btnLevels[static_cast<size_t>(i)].get();
         if (i + 1 == a) MarkButton(i);
         btn->interactable = i <= a - 1;
         btn->AddListener([this, btn] { OnClickButton(*btn); });

@@ -14,12 +14,13 @@ class Lines;
 
 class SelectLevelManager : public engine::Behaviour<SelectLevelManager> {
   public:
-    engine::UiText* txtCoin = nullptr;
-    PanelShop* panelShop = nullptr;
-    std::vector<engine::UiButton*> btnLevels;  // button i is level i + 1; its label is that number
-    engine::Node* trnContent = nullptr;        // the map's scroll content, parent of the level buttons
-    engine::Node* goEff = nullptr;             // the glow marker on the highest unlocked level
-    Lines* lines = nullptr;
+    engine::Handle<engine::UiText> txtCoin;
+    engine::Handle<PanelShop> panelShop;
+    std::vector<engine::Handle<engine::UiButton>>
+        btnLevels;                            // button i is level i + 1; its label is that number
+    engine::Handle<engine::Node> trnContent;  // the map's scroll content, parent of the level buttons
+    engine::Handle<engine::Node> goEff;       // the glow marker on the highest unlocked level
+    engine::Handle<Lines> lines;
 
     void SetNextLevel();
     void OnClickButton(engine::UiButton& btn);
@@ -28,8 +29,6 @@ class SelectLevelManager : public engine::Behaviour<SelectLevelManager> {
 
     static constexpr float kPulseScale = 1.1f;
     static constexpr float kPulseSeconds = 0.8f;
-
-    void OnCloned(const engine::CloneMap& m) override;
 
   protected:
     void OnCreate() override;

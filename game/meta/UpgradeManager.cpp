@@ -20,27 +20,18 @@ const DataGame& Data() {
 }
 }  // namespace
 
-void UpgradeManager::OnCloned(const engine::CloneMap& m) {
-    btnUpgradePower = m(btnUpgradePower);
-    btnUpgradeMax = m(btnUpgradeMax);
-    txtValueMax = m(txtValueMax);
-    txtValuePower = m(txtValuePower);
-    txtPriceMax = m(txtPriceMax);
-    txtPricePower = m(txtPricePower);
-    trnPerPower = m(trnPerPower);
-    trnPerMax = m(trnPerMax);
-}
-
 UpgradeManager::Row UpgradeManager::PowerRow() {
     const DataGame& d = Data();
-    return {prefkeys::kPower, d.valuePower, d.pricePower, btnUpgradePower, txtValuePower,
-            txtPricePower,    trnPerPower,  valuePower,   pricePower};
+    return {prefkeys::kPower,      d.valuePower,        d.pricePower,
+            btnUpgradePower.get(), txtValuePower.get(), txtPricePower.get(),
+            trnPerPower.get(),     valuePower,          pricePower};
 }
 
 UpgradeManager::Row UpgradeManager::MaxRow() {
     const DataGame& d = Data();
-    return {prefkeys::kMaxPower, d.valueMax, d.priceMax, btnUpgradeMax, txtValueMax,
-            txtPriceMax,         trnPerMax,  valueMax,   priceMax};
+    return {prefkeys::kMaxPower, d.valueMax,        d.priceMax,
+            btnUpgradeMax.get(), txtValueMax.get(), txtPriceMax.get(),
+            trnPerMax.get(),     valueMax,          priceMax};
 }
 
 void UpgradeManager::OnFirstFrame() {

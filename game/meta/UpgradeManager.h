@@ -15,18 +15,18 @@ namespace game {
 
 class UpgradeManager : public engine::Behaviour<UpgradeManager> {
   public:
-    engine::UiButton* btnUpgradePower = nullptr;
-    engine::UiButton* btnUpgradeMax = nullptr;
-    engine::UiText* txtValueMax = nullptr;
-    engine::UiText* txtValuePower = nullptr;
-    engine::UiText* txtPriceMax = nullptr;
-    engine::UiText* txtPricePower = nullptr;
+    engine::Handle<engine::UiButton> btnUpgradePower;
+    engine::Handle<engine::UiButton> btnUpgradeMax;
+    engine::Handle<engine::UiText> txtValueMax;
+    engine::Handle<engine::UiText> txtValuePower;
+    engine::Handle<engine::UiText> txtPriceMax;
+    engine::Handle<engine::UiText> txtPricePower;
     int32_t priceMax = 0;    // the next maximum-power level's price, as last loaded
     int32_t pricePower = 0;  // the next power level's price, as last loaded
     float valueMax = 0;
     float valuePower = 0;
-    engine::Node* trnPerPower = nullptr;  // parent of the power level indicators, in order
-    engine::Node* trnPerMax = nullptr;
+    engine::Handle<engine::Node> trnPerPower;  // parent of the power level indicators, in order
+    engine::Handle<engine::Node> trnPerMax;
     std::array<engine::SpriteRef, 2> spritePer;  // [0] empty, [1] filled
 
     // What the price plate says once an upgrade is at its top, and the coin icon it then hides.
@@ -46,8 +46,6 @@ class UpgradeManager : public engine::Behaviour<UpgradeManager> {
     static int Filled(int32_t p, int32_t n) {
         return n > 0 ? static_cast<int>((static_cast<int64_t>(p) * 10) / n) : 0;
     }
-
-    void OnCloned(const engine::CloneMap& m) override;
 
   protected:
     void OnActivate() override;

@@ -2,10 +2,6 @@
 
 namespace game {
 
-void Pet::OnCloned(const engine::CloneMap&) {
-    lsBulletPet.clear();
-}
-
 void Pet::OnActivate() {
     StopAllSequences();
     StartSequence(InitBullet());

@@ -11,7 +11,7 @@ namespace game {
 
 class Pet : public engine::Behaviour<Pet> {
   public:
-    std::vector<BulletPet*> lsBulletPet;  // every shot this pet made, reused in list order
+    engine::NotCopied<std::vector<BulletPet*>> lsBulletPet;  // every shot this pet made, reused in list order
     engine::Handle<engine::Node> trnBulletPet;
     engine::Handle<BulletPet> bulletPet;  // the shot template
 
@@ -24,7 +24,6 @@ class Pet : public engine::Behaviour<Pet> {
   protected:
     void OnActivate() override;
     void OnDeactivate() override;
-    void OnCloned(const engine::CloneMap& map) override;
 };
 
 }  // namespace game

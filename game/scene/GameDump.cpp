@@ -115,8 +115,9 @@ void DumpSession(nlohmann::json& out) {
     panels["complete"] = Shown(gpm ? gpm->panelComplete : nullptr);
     panels["gameOver"] = Shown(gpm ? gpm->panelGameOver : nullptr);
     panels["moreLive"] = Shown(gpm && gpm->panelGameOver ? gpm->panelGameOver->moreLive : nullptr);
-    panels["setting"] = Shown(gm && gm->homeManager ? gm->homeManager->panelSetting : nullptr);
-    const PanelShop* bonusShop = gm && gm->selectLevelManager ? gm->selectLevelManager->panelShop : nullptr;
+    panels["setting"] = Shown(gm && gm->homeManager ? gm->homeManager->panelSetting.get() : nullptr);
+    const PanelShop* bonusShop =
+        gm && gm->selectLevelManager ? gm->selectLevelManager->panelShop.get() : nullptr;
     panels["bonusShop"] = Shown(bonusShop);
     panels["popupBuy"] = bonusShop && bonusShop->trnSelect && bonusShop->trnSelect->activeInHierarchy();
 

@@ -21,7 +21,7 @@ class BonusShop : public MenusFixture {
     void ClickBackground(Vec2 world) {
         engine::PointerEvent e;
         e.worldPosition = world;
-        e.target = shop().goBg;
+        e.target = shop().goBg.get();
         shop().OnPointerClick(e);
     }
     int PriceAt(int place) { return GameData::Instance->ShopInfors[static_cast<size_t>(place)].Price; }
