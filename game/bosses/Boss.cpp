@@ -17,11 +17,6 @@ void Boss::OnDestroy() {
     BossCore::OnDestroy();
 }
 
-void Boss::OnCloned(const engine::CloneMap& map) {
-    BossCore::OnCloned(map);
-    skeAni = map(skeAni);
-}
-
 void Boss::OnAnimStart(std::string_view anim) {
     if (CallbackStart.HasHandlers()) CallbackStart(anim);
 }

@@ -28,7 +28,7 @@ class Multicast {
 
 class Boss : public BossCore, public engine::AnimListener {
   public:
-    engine::SkeletonAnim* skeAni = nullptr;
+    engine::Handle<engine::SkeletonAnim> skeAni;
     Multicast<std::string_view, std::string_view> CallbackEvent;
     Multicast<std::string_view> CallbackStart;
     Multicast<std::string_view> CallbackComplete;
@@ -44,7 +44,6 @@ class Boss : public BossCore, public engine::AnimListener {
     virtual void Start();
     void OnFirstFrame() override { Start(); }
     void OnDestroy() override;
-    void OnCloned(const engine::CloneMap& map) override;
 
   private:
     bool listening_ = false;

@@ -19,14 +19,9 @@ std::span<const TypeItem> Boss2::ShowerList() const {
     return kShower2;
 }
 
-void Boss2::OnCloned(const engine::CloneMap& map) {
-    BossCore::OnCloned(map);
-    for (engine::Node*& n : goShotList) n = map(n);
-}
-
 int Boss2::ShotsFired() const {
     int n = 0;
-    for (const engine::Node* entry : goShotList)
+    for (const engine::Handle<engine::Node>& entry : goShotList)
         if (const auto* ctrl = entry ? entry->GetComponent<engine::ShotSequence>() : nullptr)
             for (const auto& step : ctrl->steps) n += step.pattern ? step.pattern->Fired() : 0;
     return n;
@@ -55,7 +50,7 @@ void Boss2::ShotControl(int index) {
     if (Health <= 0) return;
     if (shotCtrl) shotCtrl->StopShotRoutine();
     const auto i = static_cast<std::size_t>(index);
-    engine::Node* entry = index >= 0 && i < goShotList.size() ? goShotList[i] : nullptr;
+    engine::Node* entry = index >= 0 && i < goShotList.size() ? goShotList[i].get() : nullptr;
     shotCtrl = entry ? entry->GetComponent<engine::ShotSequence>() : nullptr;
     if (shotCtrl) {
         shotCtrl->StartShotRoutine();

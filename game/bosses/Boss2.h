@@ -15,7 +15,7 @@ namespace game {
 
 class Boss2 : public BossBehaviour<Boss2> {
   public:
-    std::vector<engine::Node*> goShotList;  // each carries a ShotSequence
+    std::vector<engine::Handle<engine::Node>> goShotList;  // each carries a ShotSequence
     engine::ShotSequence* shotCtrl = nullptr;
 
     void MoveDone() override;
@@ -26,7 +26,6 @@ class Boss2 : public BossBehaviour<Boss2> {
     int ShotsFired() const override;
 
   protected:
-    void OnCloned(const engine::CloneMap& map) override;
     void BeforeDeathEffect() override;
     // The pickups of the death shower.
     virtual std::span<const TypeItem> ShowerList() const;

@@ -6,14 +6,9 @@
 
 namespace game {
 
-void Boss6::OnCloned(const engine::CloneMap& map) {
-    BossCore::OnCloned(map);
-    for (engine::ShotPattern*& p : lsShotList) p = map(p);
-}
-
 int Boss6::ShotsFired() const {
     int n = 0;
-    for (const engine::ShotPattern* p : lsShotList) n += p ? p->Fired() : 0;
+    for (const engine::Handle<engine::ShotPattern>& p : lsShotList) n += p ? p->Fired() : 0;
     return n;
 }
 
@@ -42,7 +37,7 @@ void Boss6::ShotControl(int index) {
     if (Health <= 0) return;
     if (shotCtrl) shotCtrl->Stop();
     const auto i = static_cast<std::size_t>(index);
-    shotCtrl = index >= 0 && i < lsShotList.size() ? lsShotList[i] : nullptr;
+    shotCtrl = index >= 0 && i < lsShotList.size() ? lsShotList[i].get() : nullptr;
     if (index == 1 && shotCtrl) {
         static constexpr float kCentres[] = {160, 180, 200};
         shotCtrl->SetCentreAngle(kCentres[engine::Random::RangeInclusive(0, 2)]);

@@ -16,7 +16,7 @@ namespace game {
 
 class Boss6 : public BossBehaviour<Boss6> {
   public:
-    std::vector<engine::ShotPattern*> lsShotList;
+    std::vector<engine::Handle<engine::ShotPattern>> lsShotList;
     engine::ShotPattern* shotCtrl = nullptr;
 
     void MoveDone() override;
@@ -28,7 +28,6 @@ class Boss6 : public BossBehaviour<Boss6> {
     std::string_view stateNormal() { return HealthBand(7); }
 
   protected:
-    void OnCloned(const engine::CloneMap& map) override;
     // Where Move flies to.
     virtual engine::Vec2 Destination() const;
 };

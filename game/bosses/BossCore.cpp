@@ -60,12 +60,6 @@ void BossCore::OnDestroy() {
     if (auto* bus = EventDispatcher::Existing()) bus->RemoveListener(EventID::Disable, this);
 }
 
-void BossCore::OnCloned(const engine::CloneMap& map) {
-    Eff = map(Eff);
-    spriteHealth = map(spriteHealth);
-    coll = map(coll);
-}
-
 BossCore* BossCore::Live() {
     for (auto it = AllBosses().rbegin(); it != AllBosses().rend(); ++it)
         if ((*it)->node().activeInHierarchy()) return *it;

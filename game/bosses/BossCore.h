@@ -27,10 +27,10 @@ class BossCore : public engine::Component,
   public:
     float Health = 300;
     float MaxHealth = 300;
-    engine::Particles* Eff = nullptr;
-    engine::Node* spriteHealth = nullptr;
+    engine::Handle<engine::Particles> Eff;
+    engine::Handle<engine::Node> spriteHealth;
     bool isDie = false;
-    engine::Collider2D* coll = nullptr;
+    engine::Handle<engine::Collider2D> coll;
     int id = -1;
     TypeBoss typeBoss = TypeBoss::Boss1;
 
@@ -56,7 +56,6 @@ class BossCore : public engine::Component,
     // next attack, which would go on firing its patterns from where it was hidden into the next attempt.
     void OnDeactivate() override;
     void OnDestroy() override;
-    void OnCloned(const engine::CloneMap& map) override;
 
     // Health minus the damage, not below 0, and the bar follows. Ignored (false) once dead.
     bool TakeDamage(float prDame);
