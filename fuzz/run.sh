@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"; shift
 seconds="${1:-60}"; [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(FuzzJsonAssets FuzzPrefs FuzzScript FuzzImageHeader)
+[ ${#targets[@]} -eq 0 ] && targets=(FuzzJsonAssets FuzzPrefs FuzzScript FuzzImageHeader FuzzReplay)
 
 seed() {  # the tree's files that each reader is given in real use
   case "$1" in
@@ -18,6 +18,7 @@ seed() {  # the tree's files that each reader is given in real use
     FuzzScript)     ls "$root"/tests/scenarios/*.txt "$root"/tests/scenarios/persist/*.txt ;;
     FuzzImageHeader) ls "$root"/assets/sprites/game/*.svg "$root"/assets/sprites/ui/*.svg "$root"/fuzz/seeds/png/* \
                        2>/dev/null | head -200 ;;
+    FuzzReplay)     ls "$root"/fuzz/seeds/replay/* ;;
   esac
 }
 

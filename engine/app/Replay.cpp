@@ -158,7 +158,9 @@ std::optional<Replay> Replay::Load(const fs::path& file, std::string& why) {
         nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
         if (j.is_discarded() || !j.is_object()) return fail("line", "not a JSON object");
         if (lineNo == 1) {
-            if (j.value("kind", "") != "input-replay") return fail("kind", "not an input record");
+            const auto kind = j.find("kind");
+            if (kind == j.end() || !kind->is_string() || *kind != "input-replay")
+                return fail("kind", "not an input record");
             if (!j.contains("version") || !j["version"].is_number_integer())
                 return fail("version", "missing or not a whole number");
             if (j["version"].get<int64_t>() != kReplayVersion)

@@ -79,6 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
                               R"({"kind":"save","version":1,"seed":1})"
                               "\n",
                               ":1: kind: not an input record"},
+                      Damaged{"KindNotText",
+                              R"({"kind":1,"version":1,"seed":1})"
+                              "\n",
+                              ":1: kind: not an input record"},
                       Damaged{"OtherVersion",
                               R"({"kind":"input-replay","version":2,"seed":1})"
                               "\n",
