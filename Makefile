@@ -53,9 +53,12 @@ balance: build-release
 	python3 scripts/balance.py --game build/release/starflock --out build/balance $(BALANCE_ARGS)
 
 # The autopilot plays endless mode under the sanitizers for SOAK_MINUTES (default 60), printing memory use.
+# SOAK_BUILD=release plays the release build instead: no sanitizer and its quarantine, so a resident memory
+# that keeps climbing there is the game's own.
 SOAK_MINUTES ?= 60
-soak: build-debug
-	./scripts/soak.sh build/debug/starflock $(SOAK_MINUTES)
+SOAK_BUILD ?= debug
+soak: build-$(SOAK_BUILD)
+	./scripts/soak.sh build/$(SOAK_BUILD)/starflock $(SOAK_MINUTES)
 
 bench: build-release
 	./build/release/bench/starflock_bench

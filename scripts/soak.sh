@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The autopilot plays endless mode through every level for SOAK_MINUTES (default 60) of wall time under the
-# sanitizer build, printing the resident memory every minute. Fails when a sanitizer reports anything or the
-# game ends early.   Usage: scripts/soak.sh GAME [MINUTES]
+# The autopilot plays endless mode through every level for SOAK_MINUTES (default 60) of wall time, printing the
+# resident memory every minute. GAME is the sanitizer build (build/debug/starflock) or the release one
+# (build/release/starflock: no quarantine, so its memory curve is the game's own). Fails when a sanitizer
+# reports anything or the game ends early.   Usage: scripts/soak.sh GAME [MINUTES]
 set -uo pipefail
 game="$1"; minutes="${2:-${SOAK_MINUTES:-60}}"
 out="$(dirname "$game")/soak"; mkdir -p "$out"
