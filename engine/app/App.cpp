@@ -291,6 +291,7 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
             while (runner.Step()) {
             }
         }
+        if (window) Log::Message(window->FrameTimeSummary());
 
         if (recorder) {
             if (std::string why; !recorder->Close(runner.Frames(), why)) {

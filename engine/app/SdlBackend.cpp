@@ -240,13 +240,20 @@ float SdlBackend::NextFrameDelta() {
         return FrameLoop::kHeadlessStep;  // the first frame has no previous one to measure from
     }
     double dt = static_cast<double>(now - lastCounter_) / freq;
+    work_.Add(dt * 1000.0);
     if (dt < framePeriod_) {
         SDL_Delay(static_cast<Uint32>((framePeriod_ - dt) * 1000.0));
         now = SDL_GetPerformanceCounter();
         dt = static_cast<double>(now - lastCounter_) / freq;
     }
     lastCounter_ = now;
+    between_.Add(dt * 1000.0);
     return static_cast<float>(dt > kMaxDelta ? kMaxDelta : dt);
+}
+
+std::string SdlBackend::FrameTimeSummary() const {
+    return "window: " + std::to_string(between_.Count()) + " frames; between frames " + between_.Summary() +
+           "; work of a frame " + work_.Summary();
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/app/Backend.h"
+#include "engine/app/FrameTimes.h"
 #include "engine/app/Gamepad.h"
 #include "engine/core/Math.h"
 
@@ -44,6 +45,10 @@ class SdlBackend final : public Backend {
     // Returns false for an event that asks to quit.
     bool Handle(const SDL_Event& e);
 
+    // The frames so far, for the log at the end of a run: how many, the time between them and the work of
+    // each (the frame and its present, without the pacing sleep), as median, 99th percentile and worst.
+    std::string FrameTimeSummary() const;
+
     // The longest frame the clock reports: after a stall (a window drag, a breakpoint) the game steps on
     // instead of jumping.
     static constexpr float kMaxDelta = 0.1f;
@@ -70,6 +75,7 @@ class SdlBackend final : public Backend {
     uint64_t lastCounter_ = 0;
     double framePeriod_ = FramePeriodFor(0);
     Gamepads gamepads_;
+    FrameTimes between_, work_;
 };
 
 }  // namespace engine

@@ -97,6 +97,20 @@ bool Platform::IsMobile() {
     return false;
 }
 
+bool Platform::HasGpuDevice(const std::filesystem::path& devRoot) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    if (std::filesystem::exists(devRoot / "nvidia0", ec)) return true;
+    for (auto it = std::filesystem::directory_iterator(devRoot / "dri", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        return true;
+    return false;
+#else
+    (void)devRoot;
+    return true;
+#endif
+}
+
 bool Platform::IsDevelopmentBuild() {
     return P().development;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // What the game asks of the platform: where it runs and how to open links.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,11 @@ class Platform {
     // The desktop has no share sheet: the text goes to the log.
     static void Share(std::string_view title, std::string_view mime, std::string_view text);
     static std::string LastOpenedURL();  // the last URL accepted by OpenURL
+
+    // Whether the machine shows a graphics device, before anything is asked of a graphics driver: on the
+    // Linux desktop a node in /dev/dri or an NVIDIA device node (`devRoot` is /dev but for tests); elsewhere
+    // (Android, macOS, Windows) every machine is taken to have one.
+    static bool HasGpuDevice(const std::filesystem::path& devRoot = "/dev");
 
     // Whether the window has the player's attention: false when they switch to another window or minimise
     // it. The window backend reports changes; listeners hear each change once, on the main thread.

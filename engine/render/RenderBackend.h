@@ -28,6 +28,7 @@ struct RendererReport {
     std::string asked;       // SDL_RENDER_DRIVER, when the environment names a driver
     std::string name;        // SDL's name for it ("opengl", "opengles2", "software", ...)
     std::string glRenderer;  // GL_VENDOR and GL_RENDERER when it is an OpenGL one
+    bool gpuDevice = true;   // the machine shows a graphics device (else no renderer is made to ask)
 };
 enum class Presenter { Gpu, Software };
 struct PresenterChoice {
@@ -35,8 +36,10 @@ struct PresenterChoice {
     std::string why;  // for the log line
 };
 // Pure: a renderer that is a software implementation in disguise ("software", Mesa's llvmpipe, softpipe or
-// swrast) leaves the drawing to the software backend, as does a forced or missing one; a driver named in
-// SDL_RENDER_DRIVER is used as it is.
+// swrast) leaves the drawing to the software backend, as does a forced or missing one, or a machine without a
+// graphics device (whatever SDL would make there is a software OpenGL, and making it to ask costs its worker
+// threads and tens of megabytes for the rest of the run); a driver named in SDL_RENDER_DRIVER is used as it
+// is.
 PresenterChoice ChoosePresenter(const RendererReport& report);
 
 class RenderBackend {

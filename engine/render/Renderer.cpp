@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileWrite.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/GpuBackend.h"
@@ -207,6 +208,8 @@ void PresentThroughSurface(State& st) {
 
 PresenterChoice ChoosePresenter(const RendererReport& report) {
     if (report.forcedSoftware) return {Presenter::Software, "--software-render asks for it"};
+    if (!report.gpuDevice && report.asked.empty())
+        return {Presenter::Software, "the machine shows no graphics device (nothing in /dev/dri)"};
     if (!report.available)
         return {Presenter::Software, report.asked.empty() ? "no accelerated renderer can be made"
                                                           : "SDL_RENDER_DRIVER asks for '" + report.asked +
@@ -345,13 +348,14 @@ bool RenderBackend::AttachWindow(SDL_Window* window, const WindowOptions& option
     DetachWindow();
     if (!window) return false;
     State& st = S();
-    RendererReport report{.forcedSoftware = options.forceSoftware};
+    RendererReport report{.forcedSoftware = options.forceSoftware, .gpuDevice = Platform::HasGpuDevice()};
     if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER); asked && *asked) report.asked = asked;
     // Our backend sets every state it draws with, so SDL may queue its drawing however it likes.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     Uint32 flags = report.asked.empty() ? SDL_RENDERER_ACCELERATED : 0;
     if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    if (!options.forceSoftware) st.windowRenderer.reset(SDL_CreateRenderer(window, -1, flags));
+    if (!options.forceSoftware && (report.gpuDevice || !report.asked.empty()))
+        st.windowRenderer.reset(SDL_CreateRenderer(window, -1, flags));
     if (st.windowRenderer) {
         report.available = true;
         SDL_RendererInfo info{};

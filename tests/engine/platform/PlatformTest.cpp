@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/platform/Platform.h"
 #include "tests/engine/core/EngineFixture.h"
@@ -104,6 +106,32 @@ TEST_F(PlatformTest, TheOpenerGetsTheLinkAsOneArgumentWithoutAShell) {
 }
 
 // Focus changes reach every listener once per change; a listener may leave while it is told.
+// A machine shows a graphics device by a node in /dev/dri or NVIDIA's own node; a container or a server
+// without either has none.
+TEST(PlatformGpuDevice, ANodeInDriOrNvidiasOwnNode) {
+    const struct {
+        const char* label;
+        std::vector<std::string> dirs, files;
+        bool expected;
+    } cases[] = {
+        {"nothing", {}, {}, false},
+        {"emptyDri", {"dri"}, {}, false},
+        {"renderNode", {"dri"}, {"dri/renderD128"}, true},
+        {"cardOnly", {"dri"}, {"dri/card0"}, true},
+        {"nvidia", {}, {"nvidia0"}, true},
+        {"otherDevices", {"pts", "shm"}, {"null", "kvm"}, false},
+    };
+    for (const auto& c : cases) {
+        const auto root = std::filesystem::path(testing::TempDir()) / ("gpudev_" + std::string(c.label));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        for (const auto& d : c.dirs) std::filesystem::create_directories(root / d);
+        for (const auto& f : c.files) std::ofstream(root / f) << "";
+        EXPECT_EQ(Platform::HasGpuDevice(root), c.expected) << c.label;
+        std::filesystem::remove_all(root);
+    }
+}
+
 TEST(PlatformFocus, ListenersHearEachChangeOnce) {
     Platform::Reset();
     std::vector<bool> heard;

@@ -42,6 +42,13 @@ const ChoiceCase kCases[] = {
      Presenter::Gpu,
      "SDL_RENDER_DRIVER asks for 'opengl'"},
     {"askedSdlSoftware", {false, true, "software", "software", ""}, Presenter::Gpu, "asks for 'software'"},
+    // Without a graphics device whatever SDL would make is a software OpenGL: nothing is made to ask.
+    {"noGpuDevice", {false, false, "", "", "", false}, Presenter::Software, "no graphics device"},
+    {"noGpuDeviceButForced", {true, false, "", "", "", false}, Presenter::Software, "--software-render"},
+    {"noGpuDeviceButAsked",
+     {false, true, "opengl", "opengl", "llvmpipe (LLVM 15.0.6, 256 bits)", false},
+     Presenter::Gpu,
+     "SDL_RENDER_DRIVER asks for 'opengl'"},
     {"askedMissing",
      {false, false, "direct3d", "", ""},
      Presenter::Software,
