@@ -11,6 +11,7 @@
 // before destroying the window.
 #include <SDL2/SDL.h>
 
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -19,6 +20,8 @@ struct WindowOptions {
     bool vsync = true;
     int maxFrameHeight = 0;      // 0: draw at the full drawable resolution
     bool forceSoftware = false;  // the software backend, whatever the machine has
+    // Whether the machine shows a graphics device; unset: the platform is asked (Platform::HasGpuDevice).
+    std::optional<bool> gpuDevice;
 };
 
 // What SDL's accelerated renderer turned out to be, and whether software was asked for.

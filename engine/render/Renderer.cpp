@@ -68,8 +68,8 @@ State& S() {
     return *s;
 }
 
-SurfacePtr MakeSurface(int w, int h) {
-    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+SurfacePtr MakeSurface(int w, int h, Uint32 format = SDL_PIXELFORMAT_ARGB8888) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
     if (!s)
         Log::Error("render: no " + std::to_string(w) + "x" + std::to_string(h) + " picture (" +
                    SDL_GetError() + ")");
@@ -169,8 +169,13 @@ bool DrawWindowFrame() {
         fh = st.options.maxFrameHeight;
     }
     st.frameRect = {std::round(vp.x), std::round(vp.y), std::round(vp.w), std::round(vp.h)};
-    if (!st.frame || st.frame->w != fw || st.frame->h != fh) {
-        st.frame = MakeSurface(fw, fh);
+    // In the window surface's own format when we can draw it (a window's XRGB): presenting is then a plain
+    // copy of rows instead of a conversion of every pixel.
+    const SDL_Surface* out = SDL_GetWindowSurface(st.window);
+    const Uint32 format = out && out->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
+                                                                               : SDL_PIXELFORMAT_ARGB8888;
+    if (!st.frame || st.frame->w != fw || st.frame->h != fh || st.frame->format->format != format) {
+        st.frame = MakeSurface(fw, fh, format);
         if (!st.frame) return false;
         SDL_SetSurfaceBlendMode(st.frame.get(), SDL_BLENDMODE_NONE);  // copied as it is, never blended
     }
@@ -194,9 +199,16 @@ std::string GlStrings(std::string_view rendererName) {
 void PresentThroughSurface(State& st) {
     SDL_Surface* out = SDL_GetWindowSurface(st.window);  // remade by SDL after a resize
     if (!out) return;
-    SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
     SDL_Rect dst{static_cast<int>(st.frameRect.x), static_cast<int>(st.frameRect.y),
                  static_cast<int>(st.frameRect.w), static_cast<int>(st.frameRect.h)};
+    // Black bars beside or above and below the picture; the picture covers the rest.
+    const Uint32 black = SDL_MapRGB(out->format, 0, 0, 0);
+    const SDL_Rect bars[] = {{0, 0, out->w, dst.y},
+                             {0, dst.y + dst.h, out->w, out->h - dst.y - dst.h},
+                             {0, dst.y, dst.x, dst.h},
+                             {dst.x + dst.w, dst.y, out->w - dst.x - dst.w, dst.h}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(out, &bar, black);
     if (st.frame->w == dst.w && st.frame->h == dst.h)
         SDL_BlitSurface(st.frame.get(), nullptr, out, &dst);
     else
@@ -348,7 +360,8 @@ bool RenderBackend::AttachWindow(SDL_Window* window, const WindowOptions& option
     DetachWindow();
     if (!window) return false;
     State& st = S();
-    RendererReport report{.forcedSoftware = options.forceSoftware, .gpuDevice = Platform::HasGpuDevice()};
+    RendererReport report{.forcedSoftware = options.forceSoftware,
+                          .gpuDevice = options.gpuDevice.value_or(Platform::HasGpuDevice())};
     if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER); asked && *asked) report.asked = asked;
     // Our backend sets every state it draws with, so SDL may queue its drawing however it likes.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");

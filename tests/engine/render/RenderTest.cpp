@@ -448,6 +448,38 @@ TEST_F(RenderTest, AWindowShowsTheSamePixelsAsOffscreen) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// The choice made for real on SDL's display-less driver, whose only renderer is not an accelerated one: on a
+// machine that shows a graphics device the renderer is asked for and cannot be made, without a device it is
+// not even asked for; the software backend draws either way. (What a made renderer reports is
+// ChoosePresenter's.)
+TEST_F(RenderTest, AWindowWithoutAnAcceleratedRendererIsDrawnInSoftware) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const struct {
+        bool gpuDevice;
+        const char* because;
+    } cases[] = {{true, "no accelerated renderer can be made"},
+                 {false, "the machine shows no graphics device"}};
+    for (const auto& c : cases) {
+        SDL_Window* window = SDL_CreateWindow("test", 0, 0, 540, 960, 0);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        LogCapture log;
+        ASSERT_TRUE(
+            RenderBackend::AttachWindow(window, WindowOptions{.vsync = false, .gpuDevice = c.gpuDevice}));
+        EXPECT_EQ(RenderBackend::WindowRenderer(), nullptr) << c.because;
+        EXPECT_TRUE(log.Contains(std::string("render: the software backend draws, the window's own surface "
+                                             "presents (") +
+                                 c.because))
+            << log.Text();
+        Sprite("halves", {1, -1});
+        Renderer::RenderWindow();
+        EXPECT_GT(Renderer::Stats().world, 0) << c.because;
+        RenderBackend::DetachWindow();
+        SDL_DestroyWindow(window);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST_F(RenderTest, AMissingPictureDrawsNothingAndSaysSoOnce) {
     LogCapture log;
     Sprite("absent", {0, 0});
