@@ -143,6 +143,10 @@ Item& EnemyManager::GetPool(TypeItem type, const Item& goItem) {
     return item;
 }
 
+bool EnemyManager::CanLaunchMissiles() const {
+    return bullet12 && trnBullet12 && bullet12->GetComponent<HomingMissile>() != nullptr;
+}
+
 void EnemyManager::InstanceBullet12(Vec3 pos) {
     HomingMissile* missile = nullptr;
     if (trnBullet12) {

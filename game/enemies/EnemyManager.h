@@ -65,6 +65,8 @@ class EnemyManager : public engine::Behaviour<EnemyManager> {
     // A pickup from the template, reused by name under the director, marked with `type`.
     Item& GetPool(TypeItem type, const Item& goItem);
     void InstanceBullet12(engine::Vec3 pos);
+    // A missile template with a missile on it and the parent the missiles fly under.
+    bool CanLaunchMissiles() const;
     // One falling egg shot of the first boss.
     Item* InstanceBulletBoss1(engine::Vec3 posInit);
     // A projectile instance under the director: a hidden one of the template's name, else a new copy.

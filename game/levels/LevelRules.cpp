@@ -136,6 +136,13 @@ void CheckEnemies(const InfoMap& wave, int w, bool meteor, const LevelTemplates&
                                   : std::string("grid and path waves take ")) +
                           LevelTemplates::Values(table) + (ship ? " (space ships go in SpaceShips)" : ""));
             }
+            // A missile bird without a missile to launch would only sit in its slot, harmless.
+            const kinds::EnemyKind* kind = kinds::Find(en.Type);
+            if (!meteor && !t.missile && kind && kind->attack == kinds::EnemyAttack::Missile &&
+                reportedKinds.insert(type).second) {
+                p.Add(w, path + ".Type",
+                      std::to_string(type) + " fires homing missiles, but the game has no missile template");
+            }
             CheckSlot(wave, en, w, path, p);
         }
     }
@@ -163,7 +170,7 @@ void CheckSpaceShips(const InfoMap& wave, int w, const LevelTemplates& t, Proble
 
 LevelTemplates LevelTemplates::Of(const std::vector<engine::Node*>& arrEnemy,
                                   const std::vector<engine::Node*>& arrThienThach,
-                                  const std::vector<engine::Node*>& arrBoss) {
+                                  const std::vector<engine::Node*>& arrBoss, bool missile) {
     auto present = [](const std::vector<engine::Node*>& list) {
         std::vector<bool> out(list.size());
         for (std::size_t i = 0; i < list.size(); ++i) out[i] = list[i] != nullptr;
@@ -176,7 +183,7 @@ LevelTemplates LevelTemplates::Of(const std::vector<engine::Node*>& arrEnemy,
         ships[i] = enemies[i] && kinds::Is(static_cast<TypeEnemy>(i), kinds::EnemyRole::SpaceShip);
         if (ships[i]) enemies[i] = false;
     }
-    return {enemies, present(arrThienThach), present(arrBoss), ships};
+    return {enemies, present(arrThienThach), present(arrBoss), ships, missile};
 }
 
 std::string LevelTemplates::Values(const std::vector<bool>& table) {

@@ -36,10 +36,11 @@ struct LevelTemplates {
     std::vector<bool> meteor;     // by TypeEnemy value: meteor waves (arrThienThach)
     std::vector<bool> boss;       // by TypeBoss value (arrBoss)
     std::vector<bool> spaceShip;  // by TypeEnemy value: a wave's SpaceShips (arrEnemy, space-ship templates)
+    bool missile = true;  // the director can launch homing missiles (the kinds that fire them need it)
 
     static LevelTemplates Of(const std::vector<engine::Node*>& arrEnemy,
                              const std::vector<engine::Node*>& arrThienThach,
-                             const std::vector<engine::Node*>& arrBoss);
+                             const std::vector<engine::Node*>& arrBoss, bool missile);
     static bool Has(const std::vector<bool>& table, int value) {
         return value >= 0 && static_cast<std::size_t>(value) < table.size() &&
                table[static_cast<std::size_t>(value)];

@@ -94,7 +94,8 @@ void LoadMap::Init() {
 }
 
 LevelTemplates LoadMap::Templates() const {
-    return LevelTemplates::Of(arrEnemy, arrThienThach, arrBoss);
+    const EnemyManager* director = EnemyManager::Instance;
+    return LevelTemplates::Of(arrEnemy, arrThienThach, arrBoss, director && director->CanLaunchMissiles());
 }
 
 void LoadMap::PickBackground() {

@@ -100,6 +100,29 @@ INSTANTIATE_TEST_SUITE_P(
                       BandCase{{600, 1000}, 1, 0, true},            // the second was never dropped
                       BandCase{{5000}, 0, -1, true}));              // one hit beyond the health
 
+TEST_F(Bosses, BossOnesShotsDoNothingWhileTheLoadingScreenShows) {
+    Boss1& boss = Spawn<Boss1>(TypeBoss::Boss1);
+    engine::Node& loading = GameManager::Instance->loadManager->node();
+    engine::Node& screen = *loading.parent();  // the gameplay screen the loading screen shows on
+    const bool screenWasActive = screen.activeSelf();
+    screen.SetActive(true);
+    struct Case {
+        bool loadingShown;
+        int eggs;
+    };
+    for (const Case& c : {Case{true, 0}, Case{false, 3}, Case{true, 0}}) {
+        loading.SetActive(c.loadingShown);
+        ASSERT_EQ(loading.activeInHierarchy(), c.loadingShown);
+        const int before = Items(TypeItem::Trung);
+        const int fired = boss.ShotsFired();
+        for (int i = 0; i < 3; ++i) boss.Shot();
+        EXPECT_EQ(Items(TypeItem::Trung) - before, c.eggs) << "loading shown: " << c.loadingShown;
+        EXPECT_EQ(boss.ShotsFired() - fired, c.eggs);
+    }
+    loading.SetActive(false);
+    screen.SetActive(screenWasActive);
+}
+
 TEST_F(Bosses, KillingHitLeavesHealthAndBarAtZeroAndShowersPickups) {
     Boss1& boss = Spawn<Boss1>(TypeBoss::Boss1);
     boss.OnHit(1e6f);

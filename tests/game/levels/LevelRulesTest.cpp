@@ -1,6 +1,7 @@
 // The rules the loader and the validator share, over every shipped level with the templates the game builds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -51,7 +52,11 @@ TEST_F(LevelRules, TheValidatorReadsTheSameTemplatesAsTheLoader) {
     EXPECT_EQ(built.enemy, live.enemy);
     EXPECT_EQ(built.meteor, live.meteor);
     EXPECT_EQ(built.boss, live.boss);
+    EXPECT_EQ(built.spaceShip, live.spaceShip);
+    EXPECT_EQ(built.missile, live.missile);
     EXPECT_FALSE(live.enemy.empty());
+    EXPECT_TRUE(live.missile) << "the missile birds of the shipped levels have a missile to launch";
+    EXPECT_EQ(std::count(live.boss.begin(), live.boss.end(), true), 7) << "every boss kind has its template";
 }
 
 TEST(LevelRulesText, KindListsAndOneMessagePerWaveForAPath) {

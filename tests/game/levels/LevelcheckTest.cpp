@@ -210,6 +210,20 @@ TEST(LevelcheckTest, BrokenCopiesAreNamed) {
     }
 }
 
+// A missile bird is refused only where the game has no missile for it to launch; once per kind and wave.
+TEST(LevelcheckTest, AMissileBirdNeedsTheMissile) {
+    json level = SoundLevel();
+    level["lsInfo"][0]["Grid"][0]["listEnemy"][1]["Type"] = 14;
+    level["lsInfo"][0]["Grid"][1]["listEnemy"][0]["Type"] = 14;
+    EXPECT_EQ(Check(level), std::vector<std::string>{});
+    LevelTemplates noMissile = FullGame();
+    noMissile.missile = false;
+    EXPECT_EQ(CheckLevel(level, "Maps/Map3.json", noMissile, KnownPaths),
+              std::vector<std::string>{"Maps/Map3.json: wave 1: Grid[0].listEnemy[1].Type: 14 fires homing "
+                                       "missiles, but the game has no missile template"});
+    EXPECT_EQ(CheckLevel(SoundLevel(), "Maps/Map3.json", noMissile, KnownPaths), std::vector<std::string>{});
+}
+
 TEST(LevelcheckTest, BrokenPathAssets) {
     const auto layout = CheckPath(
         json::parse(R"({"points": [[0, 0], [1, 0]], "linePoints": [[0, 0], [1, 0]]})"), "Paths/short.json");

@@ -11,6 +11,7 @@
 #include "engine/render/SpriteView.h"
 #include "game/core/PrefKeys.h"
 #include "game/core/Types.h"
+#include "game/enemies/EnemyManager.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/player/PlayerController.h"
 #include "tests/ReadableNames.h"
@@ -223,9 +224,20 @@ TEST_F(LevelRun, UnplayableLevelsGoBackToTheLevelSelect) {
     WriteLevel(922, many);
     WriteLevel(923, Level({with("Width", 100000)}));
     WriteText("Maps/Map924.json", "{\"lsInfo\": [{\"Time\": 1e400}]}");
+    J sideways = with("idThienThach", 4);
+    sideways["Speed"] = 1;
+    WriteLevel(925, Level({sideways}));
+    J ships = one;
+    ships["SpaceShips"] = J::array({Slot(3, 2, 0, 22, -1)});
+    WriteLevel(926, Level({ships}));
+    WriteLevel(927, Level({one, GridWave(J::array({Slot(1, 0), Slot(2, 0, 0, 14)}))}));
     // The ones that have no template in this game: no meteor at all, bosses only of kind 0, enemies of kind
     // 0.
     loader().arrThienThach.clear();
+    // A missile bird (kind 14) has its template here, but the director has no missile for it to launch.
+    loader().arrEnemy.resize(15, nullptr);
+    loader().arrEnemy[14] = enemyTemplate_;
+    EnemyManager::Instance->bullet12 = nullptr;
     engine::Prefs::SetInt("Rocket", 3);
     struct Case {
         int level;
@@ -249,6 +261,11 @@ TEST_F(LevelRun, UnplayableLevelsGoBackToTheLevelSelect) {
         {922, "Map922.json: lsInfo: 51 waves; a level holds at most 50"},
         {923, "Map923.json: wave 1: Width: must be 1..16 columns, is 100000"},
         {924, "Time: number '1e400' is too large"},
+        {925, "Map925.json: wave 1: idThienThach: 4 is not a meteor entry side"},
+        {926, "Map926.json: wave 1: SpaceShips[0].Type: 22 has no space-ship template"},
+        {927,
+         "Map927.json: wave 2: Grid[0].listEnemy[1].Type: 14 fires homing missiles, but the game has no "
+         "missile template"},
     };
     for (const Case& c : cases) {
         // Twice: the asset store remembers a broken file, and the second attempt must still say why.

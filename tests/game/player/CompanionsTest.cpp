@@ -88,6 +88,23 @@ TEST_F(CompanionsTest, AMissileHurtsTheShipOnceOrEndsAfterThreeSeconds) {
     EXPECT_EQ(session().health, 0);
 }
 
+// With no ship to steer at (it is gone), a missile flies straight on along its heading and still ends after
+// three seconds.
+TEST_F(CompanionsTest, AMissileWithNoShipToSteerAtFliesStraightAndEnds) {
+    PlayerController* shipGone = PlayerController::Instance;
+    PlayerController::Instance.Set(nullptr);
+    director().InstanceBullet12({1, 2, 0});
+    BulletEnemy12& m = *Missile(0);
+    Seconds(1);
+    EXPECT_FLOAT_EQ(m.node().rotation(), 0) << "launched pointing up, it keeps that way";
+    EXPECT_NEAR(m.node().position().x, 1, 1e-4f);
+    EXPECT_GT(m.node().position().y, 2 + 0.8f * m.MissileSpeed);
+    Seconds(2.1f);
+    EXPECT_FALSE(m.node().activeSelf());
+    EXPECT_FALSE(m.isMove) << "reusable again";
+    PlayerController::Instance.Set(shipGone);
+}
+
 TEST_F(CompanionsTest, TheBombAndTheClearingEventRemoveMissiles) {
     director().InstanceBullet12({0, 3, 0});
     director().InstanceBullet12({1, 2, 0});
