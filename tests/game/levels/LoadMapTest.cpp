@@ -283,6 +283,36 @@ TEST_F(LevelRun, UnplayableLevelsGoBackToTheLevelSelect) {
     EXPECT_EQ(engine::Prefs::GetInt("Rocket"), 3) << "a refused level keeps the bought bonuses";
 }
 
+// Space ships are numbered after the wave's grid enemies for the bonus draw, and hold the wave until they are
+// gone. The draw picks ordinals 0 .. Count - 1, so the last of the wave never carries a bonus.
+TEST_F(LevelRun, SpaceShipsCountAfterTheGridForTheBonusAndHoldTheWave) {
+    loader().arrEnemy.resize(23, nullptr);
+    loader().arrEnemy[22] =
+        enemyTemplate_;  // a stand-in ship: the loader only places it and gives it a bonus
+    J wave = GridWave(J::array({Slot(1, 0), Slot(2, 0)}), J::array({30, 30, 5}));
+    wave["Count"] = 4;
+    wave["SpaceShips"] = J::array({Slot(4, 1, 0, 22, 1), Slot(5, 1, 0.5f, 22, -1)});
+    WriteLevel(928, Level({wave, GridWave(J::array({Slot(3, 2)}))}));
+    StartLevel(928);
+    ASSERT_EQ(GamePlayManager::state, StateGame::PLAY);
+    ASSERT_TRUE(RunUntil([&] { return LiveEnemies().size() == 4; }, 300));
+    Seconds(0.6f);
+    std::vector<FakeEnemy*> grid, ships;
+    for (FakeEnemy* e : LiveEnemies()) (e->inits.empty() ? ships : grid).push_back(e);
+    ASSERT_EQ(grid.size(), 2u);
+    ASSERT_EQ(ships.size(), 2u);
+    for (FakeEnemy* e : grid) EXPECT_EQ(e->bonus(), TypeBullet::BulletLaser) << "ordinals 1 and 2";
+    for (FakeEnemy* ship : ships) EXPECT_EQ(ship->bonuses.front(), TypeBullet::None) << "none until it comes";
+    const auto carries = [](const FakeEnemy* e) { return e->bonus() == TypeBullet::BulletLaser; };
+    EXPECT_EQ(std::count_if(ships.begin(), ships.end(), carries), 1) << "ordinal 3 does, ordinal 4 never";
+
+    for (FakeEnemy* e : grid) Extensions::HideObject(e->node());
+    Seconds(1);
+    EXPECT_EQ(LoadMap::currentWave, 1) << "the ships hold the wave";
+    for (FakeEnemy* ship : ships) Extensions::HideObject(ship->node());
+    EXPECT_TRUE(RunUntil([] { return LoadMap::currentWave == 2; }, 120));
+}
+
 TEST_F(LevelRun, BoughtBonusesAreGrantedOnceAtLevelStart) {
     WriteLevel(907, Level({GridWave(J::array({Slot(1, 0)}))}));
     engine::Prefs::SetInt("Rocket", 3);
