@@ -214,7 +214,7 @@ std::string UsageText(const UsageInfo& info) {
     u += "  --replay FILE      play a recorded run back (headless or in a window); it ends in the same\n";
     u += "                     state; the player's preference file is not touched\n";
     u += "  --dev              development run: log overlay (F1), ad diagnostics in the settings panel,\n"
-         "                     edited level files reload\n";
+         "                     edited level, path, configuration and template files reload\n";
     u += "  --help             show this text\n";
     u += "\n";
     u += "Script commands, one a line (# starts a comment):\n";

@@ -15,6 +15,7 @@ struct LogState {
     int nextId = 1;
     bool toStderr = true;
     int depth = 0;  // a listener that logs must not recurse forever
+    Log::Capture* capture = nullptr;
 };
 LogState& State() {
     static LogState s;
@@ -40,6 +41,10 @@ const char* Log::TypeName(LogType type) {
 
 void Log::Write(LogType type, std::string_view text, std::string_view stack) {
     auto& s = State();
+    if (s.capture) {
+        s.capture->Keep({std::string(text), std::string(stack), type});
+        return;
+    }
     if (s.toStderr) {
         std::fprintf(stderr, "[%s] %.*s\n", TypeName(type), static_cast<int>(text.size()), text.data());
     }
@@ -60,6 +65,13 @@ int Log::Subscribe(Listener listener) {
 void Log::Unsubscribe(int id) {
     auto& subs = State().subs;
     std::erase_if(subs, [id](const Sub& x) { return x.id == id; });
+}
+
+Log::Capture::Capture() : previous_(State().capture) {
+    State().capture = this;
+}
+Log::Capture::~Capture() {
+    if (State().capture == this) State().capture = previous_;
 }
 
 void Log::SetStderr(bool on) {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -34,6 +36,23 @@ class Log {
     static void SetStderr(bool on);
     static bool StderrEnabled();
     static const char* TypeName(LogType type);
+
+    // While one lives, every message is kept in it instead of going to stderr and the subscribers: for work
+    // whose messages are looked at before anyone sees them (a dry run). The newest capture takes them.
+    class Capture {
+      public:
+        Capture();
+        ~Capture();
+        Capture(const Capture&) = delete;
+        Capture& operator=(const Capture&) = delete;
+        const std::vector<LogEntry>& entries() const { return entries_; }
+
+      private:
+        friend class Log;
+        void Keep(LogEntry e) { entries_.push_back(std::move(e)); }
+        std::vector<LogEntry> entries_;
+        Capture* previous_ = nullptr;
+    };
 };
 
 }  // namespace engine

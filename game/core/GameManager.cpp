@@ -51,7 +51,9 @@ void GameManager::Init() {
     ChangeState(Scene::HOME);
     if (startLevel > 0) {
         level = startLevel;
+        isEndless = startEndless;
         startLevel = 0;
+        startEndless = false;
         ChangeState(Scene::GAMEPLAY);
     }
 }

@@ -53,7 +53,8 @@ class GameManager : public engine::Behaviour<GameManager> {
     static inline engine::InstanceSlot<GameManager> s_instance;  // the first live shell
     static inline engine::InstanceSlot<GameManager> Instance;    // the most recently created shell
     static inline engine::Static<Scene> scene{Scene::HOME};      // the screen shown last
-    static inline int startLevel = 0;  // --level N: go straight into level N after start-up
+    static inline int startLevel = 0;         // --level N: go straight into level N after start-up
+    static inline bool startEndless = false;  // ... and play it in endless mode
 
     void Init();
     void ChangeCoin(int32_t delta);

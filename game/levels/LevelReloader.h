@@ -4,7 +4,8 @@
 // field mixes old data with new); a good edit of another level is read when that level starts; a bad edit
 // gives one message naming the file and the field, and the old data stays in use. Records replaced by an edit
 // stay alive for whatever still points at them. The level map's own path (Paths/LevelMap) lays out the map
-// screen when the game starts and is not reloaded; neither are the templates, which the scene is built from.
+// screen when the game starts and is not reloaded. Template files build the whole scene again (the scene's
+// TemplateReloader).
 #include <optional>
 #include <string_view>
 

@@ -16,6 +16,7 @@
 #include "game/gameplay/HomeManager.h"
 #include "game/levels/LevelReloader.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/TemplateReloader.h"
 #include "game/scene/UiKit.h"
 
 namespace game {
@@ -153,6 +154,7 @@ void BuildDevTools(GameSceneContext& ctx) {
     BuildTestAds(ctx);
     BuildLogOverlay(ctx);
     ctx.scene.CreateRoot("LevelReloader").AddComponent<LevelReloader>();
+    ctx.scene.CreateRoot("TemplateReloader").AddComponent<TemplateReloader>();
 }
 
 }  // namespace game

@@ -127,7 +127,7 @@ void BuildShell(GameSceneContext& ctx) {
     sm.clipBossDie = Clip("boss_die");
     ctx.soundManager = &sm;
 
-    BuildAds(ctx);
+    if (!ctx.checkOnly) BuildAds(ctx);
 
     auto& gm = s.CreateRoot("GameManager").AddComponent<GameManager>();
     gm.homeManager = ctx.home;

@@ -23,6 +23,10 @@ class LoadMap;
 
 struct GameSceneContext {
     engine::Scene& scene;
+    // A build that is only read, never run (checking an edited template file): the parts whose nodes reach
+    // outside the scene (the ad networks and their analytics file, the development tools, the autopilot) are
+    // left out.
+    bool checkOnly = false;
     engine::Node* world = nullptr;      // parent of everything drawn in the play field
     engine::Node* canvas = nullptr;     // the UI canvas
     engine::Node* templates = nullptr;  // inactive holder of every template
@@ -46,6 +50,8 @@ struct GameSceneContext {
 
 // Registers "Boot" and "Game" with the engine.
 void RegisterScenes();
+// Every part of the scene "Game", in build order (its factory).
+void BuildGameParts(GameSceneContext& ctx);
 
 // The parts, in build order.
 void BuildShell(GameSceneContext& ctx);     // camera, world, canvas, shell, sound, ads, screen panels
@@ -56,7 +62,7 @@ void BuildEnemies(GameSceneContext& ctx);   // enemy director, enemy and pickup 
 void BuildPlayer(GameSceneContext& ctx);    // the ship, its weapons, projectiles and the bomb
 void BuildBosses(GameSceneContext& ctx);    // the seven boss templates and their projectile pools
 void BuildAds(GameSceneContext& ctx);       // the ad manager, the test ad networks and their overlay
-void BuildDevTools(GameSceneContext& ctx);  // development runs: ad diagnostics, the log overlay, level reload
+void BuildDevTools(GameSceneContext& ctx);  // development runs: ad diagnostics, the log overlay, asset reload
 
 // What the level loader of a freshly built scene "Game" can spawn, read with the given asset roots. Builds
 // and takes down a whole scene with the engine's services: for tools, not for a running game.

@@ -220,5 +220,28 @@ TEST_F(Clock, ListenerMayUnsubscribeWhileBeingCalled) {
     EXPECT_EQ(other.entries.size(), 2u);
 }
 
+TEST_F(Clock, ACaptureKeepsWhatIsWrittenWhileItLivesFromEveryoneElse) {
+    LogCapture listener;
+    {
+        Log::Capture outer;
+        Log::Error("outer one");
+        {
+            Log::Capture inner;
+            Log::Write(LogType::Warning, "inner", "at Dry::Build");
+            ASSERT_EQ(inner.entries().size(), 1u);
+            EXPECT_EQ(inner.entries()[0].condition, "inner");
+            EXPECT_EQ(inner.entries()[0].stackTrace, "at Dry::Build");
+            EXPECT_EQ(inner.entries()[0].type, LogType::Warning);
+        }
+        Log::Error("outer two");
+        ASSERT_EQ(outer.entries().size(), 2u);
+        EXPECT_EQ(outer.entries()[1].condition, "outer two");
+        EXPECT_TRUE(listener.entries.empty());
+    }
+    Log::Message("heard");
+    ASSERT_EQ(listener.entries.size(), 1u);
+    EXPECT_EQ(listener.entries[0].condition, "heard");
+}
+
 }  // namespace
 }  // namespace engine::test

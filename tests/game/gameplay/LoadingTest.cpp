@@ -130,6 +130,26 @@ class EmptyTips : public TipsAsset {
     }
 };
 
+// The tips file is read at every showing of the loading screen, so an edit on disk (a development run's
+// too) is shown at the next one without any reload.
+class EditedTips : public TipsAsset {
+  protected:
+    void SetUp() override {
+        Use("Shoot the birds\n", true);
+        TipsAsset::SetUp();
+    }
+};
+
+TEST_F(EditedTips, TheNextLoadingScreenShowsTheEditedFile) {
+    gm().ChangeState(Scene::GAMEPLAY);
+    EXPECT_EQ(loading().txtTips->text, "Tips:SHOOT THE BIRDS");
+    Frames(kLoadingFrames + 1);
+    std::ofstream(dir_ / "Tut.txt", std::ios::trunc) << "Mind the meteors\n";
+    gm().ChangeState(Scene::SELECTLEVEL);
+    gm().ChangeState(Scene::GAMEPLAY);
+    EXPECT_EQ(loading().txtTips->text, "Tips:MIND THE METEORS");
+}
+
 TEST_F(MissingTips, OneErrorAndNoTip) {
     ExpectOneErrorAndNoTip();
 }
