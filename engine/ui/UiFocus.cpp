@@ -14,6 +14,8 @@
 namespace engine {
 namespace {
 
+constexpr size_t kPressedKept = 8;  // panels opened from panels, deep enough for any menu
+
 UiNavigator*& Open() {
     static UiNavigator* n = nullptr;
     return n;
@@ -29,9 +31,12 @@ Vec2 Middle(const Node& n) {
 }
 
 // What a tap at the node's middle would reach: its button, or for a plain element its click receiver.
-bool Reachable(Node& n, UiButton* button) {
+bool Reachable(Node& n, UiButton* button, const UiFocusable& mark) {
     Node* hit = UiRouter::Pick(Middle(n));
-    if (button) return UiRouter::ButtonOf(hit) == button;
+    if (button && UiRouter::ButtonOf(hit) == button) return true;
+    if (button && mark.throughCover && hit && hit->parent() == n.parent() && UiRouter::ReceiverOf(hit))
+        return true;
+    if (button) return false;
     PointerClickReceiver* r = UiRouter::ReceiverOf(&n);
     return r && hit && UiRouter::ReceiverOf(hit) == r;
 }
@@ -51,7 +56,7 @@ void Collect(Node& n, const UiButton* kept, Found& f) {
         if (!Usable(b)) b = nullptr;
         const bool pressable = !b || b->interactable;
         if ((pressable || b == kept) && (mark->walk || mark->back) && n.GetComponent<UiRect>() &&
-            Reachable(n, b)) {
+            Reachable(n, b, *mark)) {
             if (b && mark->walk) {
                 f.walk.push_back(b);
                 if (mark->first && pressable) f.first = b;
@@ -148,6 +153,14 @@ std::vector<UiButton*> UiNavigator::Targets() {
 
 UiButton* UiNavigator::Neighbour(const UiButton& from, FocusStep step,
                                  const std::vector<UiButton*>& targets) {
+    if (auto* mark = from.node().GetComponent<UiFocusable>(); Usable(mark)) {
+        const Handle<UiButton>* link = step == FocusStep::Up     ? &mark->up
+                                       : step == FocusStep::Down ? &mark->down
+                                                                 : nullptr;
+        if (UiButton* to = link ? link->get() : nullptr;
+            to && std::find(targets.begin(), targets.end(), to) != targets.end())
+            return to;
+    }
     const Vec2 dir = Direction(step), at = Middle(from.node());
     UiButton* best = nullptr;
     float bestScore = 0;
@@ -193,6 +206,7 @@ void UiNavigator::OnDestroy() {
 void UiNavigator::Hide() {
     engaged_ = false;
     focus_.reset();
+    pressed_.clear();
 }
 
 void UiNavigator::Focus(UiButton* b) {
@@ -203,6 +217,17 @@ UiButton* UiNavigator::Settle() {
     UiButton* kept = focus_.get();
     Found f = Gather(kept);
     if (kept && std::find(f.walk.begin(), f.walk.end(), kept) != f.walk.end()) return kept;
+    // A pressed button that is no longer shown (its screen switched off) will not be returned to.
+    std::erase_if(pressed_, [](const Handle<UiButton>& h) {
+        UiButton* b = h.get();
+        return !b || !b->node().activeInHierarchy();
+    });
+    for (auto it = pressed_.rbegin(); it != pressed_.rend(); ++it)
+        if (UiButton* b = it->get(); std::find(f.walk.begin(), f.walk.end(), b) != f.walk.end()) {
+            pressed_.erase(std::next(it).base(), pressed_.end());
+            Focus(b);
+            return b;
+        }
     if (f.walk.empty()) {
         Focus(nullptr);
         return nullptr;
@@ -237,7 +262,12 @@ void UiNavigator::Step(FocusStep step) {
 
 void UiNavigator::Confirm() {
     engaged_ = true;
-    if (UiButton* b = Settle(); b && b->interactable) b->Click();
+    UiButton* b = Settle();
+    if (!b || !b->interactable) return;
+    std::erase_if(pressed_, [b](const Handle<UiButton>& h) { return h.get() == b; });
+    pressed_.emplace_back(b);
+    if (pressed_.size() > kPressedKept) pressed_.erase(pressed_.begin());
+    b->Click();
 }
 
 void UiNavigator::Back() {

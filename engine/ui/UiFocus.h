@@ -6,7 +6,8 @@
 // what a tap at its middle would reach right now: a panel over a screen, a dimmer or a modal overlay hides
 // what lies beneath from the keys exactly as it does from the finger, and an inactive screen has nothing to
 // walk. The focus shows once a walking key is pressed and goes away when a finger (or the mouse) touches the
-// screen.
+// screen. When the focused button goes (its panel closed), the focus returns to the button that was pressed
+// to open it, if that can be reached again; else it lands on the screen's first button.
 //
 // Keys: the arrows or W A S D move, Enter or space confirms, Escape, Backspace or B goes back. A gamepad's
 // d-pad, A and B arrive as W A S D, space and B (engine/app/Gamepad.h), so it walks the same menus.
@@ -23,6 +24,12 @@ class UiFocusable : public Behaviour<UiFocusable> {
     bool back =
         false;  // a back press taps it: the screen's back or close button, or a background that closes
     bool first = false;  // where the focus lands when its screen opens (else the button nearest the middle)
+    // A tap on a cover drawn among its siblings still reaches it: the cover's click handler finds what lies
+    // beneath (a dimmer over a grid of items that picks the item tapped through it).
+    bool throughCover = false;
+    // Where a step that way goes when that button can take the focus (a map walked along its way rather than
+    // by where its buttons lie); unset or unreachable, the nearest button that way.
+    Handle<UiButton> up, down;
 };
 
 enum class FocusStep { Up, Down, Left, Right };
@@ -41,8 +48,9 @@ class UiNavigator : public Behaviour<UiNavigator> {
     static bool Walking();
     // The buttons the focus can rest on now, in drawing order (bottom first).
     static std::vector<UiButton*> Targets();
-    // Where the focus goes from `from` stepping `step` among `targets`: the nearest one on that side, lying
-    // off the straight line counting double. nullptr when none lies that way.
+    // Where the focus goes from `from` stepping `step` among `targets`: the button its mark links that way,
+    // else the nearest one on that side, lying off the straight line counting double. nullptr when none
+    // lies that way.
     static UiButton* Neighbour(const UiButton& from, FocusStep step, const std::vector<UiButton*>& targets);
 
     UiButton* focused() const;  // nullptr while the focus does not show (or its button cannot be reached)
@@ -66,6 +74,9 @@ class UiNavigator : public Behaviour<UiNavigator> {
 
     bool engaged_ = false;
     Handle<UiButton> focus_;  // empty once the button is gone; checked against this frame's reachable buttons
+    // The buttons pressed that are still shown, latest last: when the focus loses its button (a panel it
+    // opened closes), it goes back to the latest of them that can be reached again.
+    std::vector<Handle<UiButton>> pressed_;
     Node* frame_[4] = {};
 };
 

@@ -6,6 +6,7 @@
 
 #include "engine/flow/Tween.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/ui/UiFocus.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/Extensions.h"
 #include "game/core/GameManager.h"
@@ -67,6 +68,10 @@ void SelectLevelManager::OnActivate() {
     const int current = std::clamp(Prefs::GetInt(prefkeys::kMax) - 1, 0, std::max(0, LevelCount() - 1));
     MarkButton(current);
     ScrollTo(current);
+    // The keys' focus lands on the level the player is up to, in the middle of the map.
+    for (int i = 0; i < LevelCount(); ++i)
+        if (auto* f = btnLevels[static_cast<size_t>(i)]->node().GetComponent<engine::UiFocusable>())
+            f->first = i == current;
 }
 
 void SelectLevelManager::ScrollTo(int index) {

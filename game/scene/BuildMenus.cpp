@@ -313,6 +313,11 @@ void BuildSelectLevel(GameSceneContext& ctx) {
         look.current = current;
         sl.btnLevels.push_back(&b);
     }
+    // Up and down walk the way from level to level, however it winds.
+    for (size_t i = 1; i < sl.btnLevels.size(); ++i) {
+        ui::Focus(*sl.btnLevels[i]).down = sl.btnLevels[i - 1];
+        ui::Focus(*sl.btnLevels[i - 1]).up = sl.btnLevels[i];
+    }
 
     UiButton& back = TopBar(screen, "LEVELS");
     back.AddListener([&sl, &back] { sl.ClickBack(back); });
@@ -351,7 +356,8 @@ const char* BonusTitle(TypeBonus type) {
 ItemShop& ShopItem(Node& grid, TypeBonus type, Vec2 at) {
     Node& item = ui::Rect(grid, "Item" + std::string(Name(type)), at, {150, 190});
     item.AddComponent<UiImage>(ui::Sprite("ui/item_frame"));
-    ui::Focus(item.AddComponent<UiButton>());
+    // With an item picked, the others lie under the dimmer, which picks the one tapped through it.
+    ui::Focus(item.AddComponent<UiButton>()).throughCover = true;
     auto& box = item.AddComponent<engine::Collider2D>();  // the background click finds items by this
     box.size = {150, 190};
     box.isTrigger = true;

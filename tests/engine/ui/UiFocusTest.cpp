@@ -155,6 +155,90 @@ TEST_F(UiFocusTest, AButtonSwitchedOffUnderTheFocusKeepsItButCannotBePressed) {
     EXPECT_EQ(Focused(), "Minus") << "a switched-off button is passed over";
 }
 
+// A screen whose buttons open panels, one over the other: closing each gives the focus back to the button
+// that opened it; a button whose screen went away is not returned to.
+TEST_F(UiFocusTest, ClosingAPanelReturnsTheFocusToTheButtonThatOpenedIt) {
+    Button(*canvas, "Play", {0, 0}).node().GetComponent<UiFocusable>()->first = true;
+    UiButton& settings = Button(*canvas, "Settings", {0, -300});
+    Node& panel = canvas->CreateChild("Panel");
+    panel.AddComponent<UiRect>(Vec2{720, 1280});
+    panel.AddComponent<UiImage>();
+    UiButton& more = Button(panel, "More", {0, -200});
+    Button(panel, "Sound", {0, 100}).node().GetComponent<UiFocusable>()->first = true;
+    Node& inner = panel.CreateChild("Inner");
+    inner.AddComponent<UiRect>(Vec2{720, 1280});
+    inner.AddComponent<UiImage>();
+    Button(inner, "Close", {0, 0});
+    panel.SetActive(false);
+    inner.SetActive(false);
+    settings.AddListener([&] { panel.SetActive(true); });
+    more.AddListener([&] { inner.SetActive(true); });
+
+    Press(Key::Down);
+    Press(Key::Down);
+    ASSERT_EQ(Focused(), "Settings");
+    Press(Key::Enter);
+    EXPECT_EQ(Focused(), "Sound") << "the panel's first button";
+    Press(Key::Down);
+    ASSERT_EQ(Focused(), "More");
+    Press(Key::Enter);
+    EXPECT_EQ(Focused(), "Close");
+    inner.SetActive(false);
+    Frame();
+    EXPECT_EQ(Focused(), "More");
+    panel.SetActive(false);
+    Frame();
+    EXPECT_EQ(Focused(), "Settings");
+
+    // The panel's button went with its panel while it lay covered: nothing of it is kept.
+    Press(Key::Enter);
+    Press(Key::Down);
+    Press(Key::Enter);
+    ASSERT_EQ(Focused(), "Close");
+    panel.SetActive(false);
+    Frame();
+    inner.SetActive(false);
+    Frame();
+    EXPECT_EQ(Focused(), "Settings");
+    Input::FeedTouchDown(0, {10, 10});  // a touch forgets the way back as well
+    Frame();
+    Input::FeedTouchUp(0, {10, 10});
+    panel.SetActive(true);
+    Press(Key::Down);
+    panel.SetActive(false);
+    Frame();
+    EXPECT_EQ(Focused(), "Play");
+}
+
+// A winding way of buttons (a level map) is walked along its links; a link to a button that cannot take the
+// focus falls back to the nearest one that way.
+TEST_F(UiFocusTest, LinksUpAndDownLeadAlongTheWayOverTheNearestButton) {
+    UiButton& one = Button(*canvas, "One", {-200, -300});
+    UiButton& two = Button(*canvas, "Two", {200, -100});
+    UiButton& three = Button(*canvas, "Three", {-200, 100});
+    Button(*canvas, "Beside", {-200, -120}, {100, 60});
+    one.node().GetComponent<UiFocusable>()->first = true;
+    one.node().GetComponent<UiFocusable>()->up = two;
+    two.node().GetComponent<UiFocusable>()->up = three;
+    two.node().GetComponent<UiFocusable>()->down = one;
+    three.node().GetComponent<UiFocusable>()->down = two;
+    Press(Key::Up);
+    ASSERT_EQ(Focused(), "One");
+    Press(Key::Up);
+    EXPECT_EQ(Focused(), "Two") << "along the way, not to the nearer Beside";
+    Press(Key::Up);
+    EXPECT_EQ(Focused(), "Three");
+    Press(Key::Down);
+    EXPECT_EQ(Focused(), "Two");
+    Press(Key::Down);
+    EXPECT_EQ(Focused(), "One");
+    two.interactable = false;  // a locked level
+    Press(Key::Up);
+    EXPECT_EQ(Focused(), "Beside");
+    EXPECT_EQ(UiNavigator::Neighbour(one, FocusStep::Right, UiNavigator::Targets()), nullptr)
+        << "nothing but the locked one lies to the right";
+}
+
 TEST_F(UiFocusTest, AModalOverlayIsWalkedEvenThoughItBlocksTheGamesKeys) {
     Button(*canvas, "Under", {0, 0});
     Node& overlay = canvas->CreateChild("Overlay");
