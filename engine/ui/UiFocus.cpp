@@ -206,6 +206,7 @@ void UiNavigator::OnDestroy() {
 void UiNavigator::Hide() {
     engaged_ = false;
     focus_.reset();
+    walkSeen_.clear();
     pressed_.clear();
 }
 
@@ -216,7 +217,17 @@ void UiNavigator::Focus(UiButton* b) {
 UiButton* UiNavigator::Settle() {
     UiButton* kept = focus_.get();
     Found f = Gather(kept);
-    if (kept && std::find(f.walk.begin(), f.walk.end(), kept) != f.walk.end()) return kept;
+    // A panel that opens over the focus without covering it (a popup beside the item that opened it) takes
+    // the focus to its first button.
+    const bool newFirst =
+        f.first && std::none_of(walkSeen_.begin(), walkSeen_.end(),
+                                [&f](const Handle<UiButton>& h) { return h.get() == f.first; });
+    walkSeen_.assign(f.walk.begin(), f.walk.end());
+    if (kept && std::find(f.walk.begin(), f.walk.end(), kept) != f.walk.end()) {
+        if (!newFirst) return kept;
+        Focus(f.first);
+        return f.first;
+    }
     // A pressed button that is no longer shown (its screen switched off) will not be returned to.
     std::erase_if(pressed_, [](const Handle<UiButton>& h) {
         UiButton* b = h.get();

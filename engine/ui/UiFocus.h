@@ -23,7 +23,8 @@ class UiFocusable : public Behaviour<UiFocusable> {
     bool walk = true;  // the focus can rest on it (a button)
     bool back =
         false;  // a back press taps it: the screen's back or close button, or a background that closes
-    bool first = false;  // where the focus lands when its screen opens (else the button nearest the middle)
+    // Where the focus lands when its screen or panel opens (else the button nearest the middle).
+    bool first = false;
     // A tap on a cover drawn among its siblings still reaches it: the cover's click handler finds what lies
     // beneath (a dimmer over a grid of items that picks the item tapped through it).
     bool throughCover = false;
@@ -77,6 +78,7 @@ class UiNavigator : public Behaviour<UiNavigator> {
     // The buttons pressed that are still shown, latest last: when the focus loses its button (a panel it
     // opened closes), it goes back to the latest of them that can be reached again.
     std::vector<Handle<UiButton>> pressed_;
+    std::vector<Handle<UiButton>> walkSeen_;  // what could be walked when last looked
     Node* frame_[4] = {};
 };
 

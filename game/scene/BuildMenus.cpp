@@ -396,6 +396,7 @@ PopupBuy& BuildPopup(Node& panel) {
     popup.ButtonPlus = &ui::Button(node, "Plus", "ui/icon_plus", "", {194, 42}, {92, 92});
     popup.ButtonPlus->disabledSprite = ui::Sprite("ui/icon_plus_disabled");
     popup.ButtonPlus->AddListener([&popup] { popup.ButtonPlusClick(); });
+    ui::Focus(*popup.ButtonPlus).first = true;  // the amount comes first
 
     // The buy button shows the total, so the price is always the one being paid.
     popup.ButtonOk = &ui::Button(node, "Ok", "ui/button_small_green", "", {40, -84}, {260, 96});

@@ -210,6 +210,40 @@ TEST_F(UiFocusTest, ClosingAPanelReturnsTheFocusToTheButtonThatOpenedIt) {
     EXPECT_EQ(Focused(), "Play");
 }
 
+// A popup that opens beside the item that opened it, covering nothing: the focus goes to the popup's first
+// button, and back to the item when it closes.
+TEST_F(UiFocusTest, APopupOpeningBesideTheFocusTakesItToItsFirstButton) {
+    UiButton& item = Button(*canvas, "Item", {0, 300});
+    Button(*canvas, "Other", {250, 300});
+    Node& popup = canvas->CreateChild("Popup");
+    popup.AddComponent<UiRect>(Vec2{560, 300});
+    popup.SetLocalPosition({0, -400, 0});
+    Button(popup, "Plus", {0, 0}).node().GetComponent<UiFocusable>()->first = true;
+    Button(popup, "Close", {-200, 0});
+    popup.SetActive(false);
+    item.AddListener([&] { popup.SetActive(true); });
+    item.node().GetComponent<UiFocusable>()->first = true;
+    Press(Key::Down);
+    ASSERT_EQ(Focused(), "Item");
+    Press(Key::Enter);
+    EXPECT_EQ(Focused(), "Plus");
+    Press(Key::Up);
+    EXPECT_EQ(Focused(), "Item") << "the item stays within reach";
+    Press(Key::Right);
+    EXPECT_EQ(Focused(), "Other") << "a first button in reach all along does not pull the focus again";
+    popup.SetActive(false);
+    Frame();
+    EXPECT_EQ(Focused(), "Other") << "nor does the screen's own, which was never covered";
+    Press(Key::Left);
+    Press(Key::Enter);
+    EXPECT_EQ(Focused(), "Plus") << "opened again";
+    Press(Key::Left);
+    ASSERT_EQ(Focused(), "Close");
+    popup.SetActive(false);
+    Frame();
+    EXPECT_EQ(Focused(), "Item") << "back to the button that opened it";
+}
+
 // A winding way of buttons (a level map) is walked along its links; a link to a button that cannot take the
 // focus falls back to the nearest one that way.
 TEST_F(UiFocusTest, LinksUpAndDownLeadAlongTheWayOverTheNearestButton) {
