@@ -189,8 +189,9 @@ UiButton* UiNavigator::focused() const {
 
 void UiNavigator::OnCreate() {
     Open() = this;
-    for (auto& bar : frame_) {
-        bar = &node().CreateChild("FocusFrame");
+    for (size_t i = 0; i < std::size(frame_); ++i) {
+        Node*& bar = frame_[i];
+        bar = &node().CreateChild(i < 4 ? "FocusEdge" : "FocusFrame");
         bar->AddComponent<UiRect>(Vec2{1, 1});
         auto& img = bar->AddComponent<UiImage>(Sprite::White());
         img.color = color;
@@ -356,11 +357,14 @@ void UiNavigator::DrawFrame() {
                          {{c.x, c.y - half.y - t / 2}, {2 * (half.x + t), t}},
                          {{c.x - half.x - t / 2, c.y}, {t, 2 * half.y}},
                          {{c.x + half.x + t / 2, c.y}, {t, 2 * half.y}}};
-    for (int i = 0; i < 4; ++i) {
+    // The dark edges first, a little wider on every side, so the gold reads on white and gold alike.
+    for (int i = 0; i < 8; ++i) {
+        const Bar& at = bars[i % 4];
+        const float grow = i < 4 ? 2 * edge : 0;
         Node& bar = *frame_[i];
-        bar.SetLocalPosition({bars[i].at.x, bars[i].at.y, 0});
-        bar.GetComponent<UiRect>()->size = bars[i].size;
-        bar.GetComponent<UiImage>()->color = color;
+        bar.SetLocalPosition({at.at.x, at.at.y, 0});
+        bar.GetComponent<UiRect>()->size = {at.size.x + grow, at.size.y + grow};
+        bar.GetComponent<UiImage>()->color = i < 4 ? edgeColor : color;
         bar.SetActive(true);
     }
 }

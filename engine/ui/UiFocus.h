@@ -39,8 +39,10 @@ enum class FocusStep { Up, Down, Left, Right };
 class UiNavigator : public Behaviour<UiNavigator> {
   public:
     Color color{1.0f, 0.86f, 0.2f, 1};
-    float thickness = 8;  // canvas units
-    float margin = 12;    // between the button's edge and the frame
+    float thickness = 8;                         // canvas units
+    float margin = 12;                           // between the button's edge and the frame
+    Color edgeColor{0.05f, 0.06f, 0.16f, 0.9f};  // a thin dark line along both sides of the frame
+    float edge = 3;                              // canvas units
 
     // The open navigator, or nullptr.
     static UiNavigator* Current();
@@ -79,7 +81,7 @@ class UiNavigator : public Behaviour<UiNavigator> {
     // opened closes), it goes back to the latest of them that can be reached again.
     std::vector<Handle<UiButton>> pressed_;
     std::vector<Handle<UiButton>> walkSeen_;  // what could be walked when last looked
-    Node* frame_[4] = {};
+    Node* frame_[8] = {};                     // the four edges, then the four bars of the frame over them
 };
 
 }  // namespace engine

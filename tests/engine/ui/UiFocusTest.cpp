@@ -339,7 +339,7 @@ TEST_F(UiFocusTest, TheFrameSurroundsTheFocusedButtonAndFollowsItsSize) {
         }
         return std::pair{lo, hi};
     };
-    const float out = navigator->margin + navigator->thickness;
+    const float out = navigator->margin + navigator->thickness + navigator->edge;
     auto [lo, hi] = frameBounds();
     EXPECT_NEAR(lo.x, 100 - 150 - out, 0.01f);
     EXPECT_NEAR(hi.x, 100 + 150 + out, 0.01f);
