@@ -101,14 +101,14 @@ void TemplateReloader::OnFrame() {
 void TemplateReloader::Rebuild(const std::string& edited) {
     engine::Scene* scene = engine::Scene::Current();
     if (!scene) return;
-    std::string then = "the game starts again on the home screen";
+    std::string then = "the home screen shows in a new scene";
     if (GameManager* gm = GameManager::Instance; gm && GameManager::scene == Scene::GAMEPLAY) {
         // The new shell goes straight into the level, as --level does at start-up.
         GameManager::startLevel = gm->level;
         GameManager::startEndless = gm->isEndless;
-        then = "level " + std::to_string(gm->level) + " starts again";
+        then = "level " + std::to_string(gm->level) + " starts again in a new scene";
     }
-    announce_ = edited + " changed: the scene is built again, " + then;
+    announce_ = edited + " changed: " + then;
     scene->Load("Game");
 }
 

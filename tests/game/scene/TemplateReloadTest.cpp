@@ -14,6 +14,7 @@
 #include "engine/physics/Physics2D.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyManager.h"
+#include "game/gameplay/HomeManager.h"
 #include "game/scene/TemplateReloader.h"
 #include "tests/game/gameplay/SessionFixture.h"
 
@@ -31,7 +32,8 @@ class TemplateReload : public testing::SessionFixture {
         dir_ = fs::temp_directory_path() / ("starflock-templates-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "templates");
-        fs::copy_file(fs::path(STARFLOCK_ASSETS_DIR) / "templates" / "enemies.json", File());
+        for (const char* name : {"enemies.json", "pickups.json"})
+            fs::copy_file(fs::path(STARFLOCK_ASSETS_DIR) / "templates" / name, dir_ / "templates" / name);
         engine::Platform::SetDevelopmentBuild(true);  // the scene gets its development tools
         SessionFixture::SetUp();
     }
@@ -43,13 +45,13 @@ class TemplateReload : public testing::SessionFixture {
         engine::Platform::SetDevelopmentBuild(false);
         fs::remove_all(dir_);
     }
-    fs::path File() const { return dir_ / "templates" / "enemies.json"; }
-    J Read() const { return J::parse(std::ifstream(File())); }
+    fs::path File(const char* name = "enemies.json") const { return dir_ / "templates" / name; }
+    J Read(const char* name = "enemies.json") const { return J::parse(std::ifstream(File(name))); }
     // Writes the file and moves its time on, so the watcher sees a change whatever the clock's grain.
-    void Write(const std::string& text) {
-        const auto before = fs::last_write_time(File());
-        std::ofstream(File(), std::ios::trunc) << text;
-        fs::last_write_time(File(), before + std::chrono::seconds(2));
+    void Write(const std::string& text, const char* name = "enemies.json") {
+        const auto before = fs::last_write_time(File(name));
+        std::ofstream(File(name), std::ios::trunc) << text;
+        fs::last_write_time(File(name), before + std::chrono::seconds(2));
     }
     // Long enough for the watcher to look at the file more than once.
     void LetTheWatcherLook() { Frames(static_cast<int>(engine::AssetWatcher::kInterval * 60 * 3)); }
@@ -107,7 +109,7 @@ TEST_P(TemplateReloadIn, AnEditedTemplateRebuildsTheSceneAndTheNextEnemyUsesIt) 
 
     // A new scene, back in level 1 after its loading screen.
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "templates/enemies.json changed: the scene is built again, level 1 starts again");
+    EXPECT_EQ(messages[0], "templates/enemies.json changed: level 1 starts again in a new scene");
     EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_NE(EnemyManager::Instance.get(), oldDirector);
     EXPECT_EQ(GameManager::scene, Scene::GAMEPLAY);
@@ -200,7 +202,48 @@ TEST_F(TemplateReload, ABadEditIsOneMessageAndTheOldTemplatesStay) {
     Write(fixed.dump(2));
     LetTheWatcherLook();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("the scene is built again"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("starts again in a new scene"), std::string::npos) << messages[0];
+    EXPECT_EQ(TemplateCollider(kind), (engine::Vec2{0.9f, 0.8f}));
+}
+
+// Away from play the new scene opens on the home screen; while another file holds a refused edit, a good edit
+// waits for it, since the new scene reads every template file.
+TEST_F(TemplateReload, AwayFromPlayAGoodEditWaitsForARefusedOneAndTheHomeScreenShows) {
+    ASSERT_EQ(GameManager::scene, Scene::HOME);
+    const J pickups = Read("pickups.json");
+    J badPickups = pickups;
+    badPickups["floor"]["y"] = "low";
+    auto& errors = Capture(engine::LogType::Error);
+    auto& all = Capture(engine::LogType::Message);
+    // The reload's own notes (the ad networks answer on the home screen meanwhile).
+    auto notes = [&all] {
+        std::vector<std::string> out;
+        for (const std::string& m : all)
+            if (m.starts_with("templates/")) out.push_back(m);
+        return out;
+    };
+    Write(badPickups.dump(2), "pickups.json");
+    LetTheWatcherLook();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("templates/pickups.json: floor.y"), std::string::npos) << errors[0];
+
+    J enemies = Read();
+    const std::string kind = enemies["kinds"].begin().key();
+    const engine::Vec2 old = TemplateCollider(kind);
+    enemies["kinds"][kind]["collider"] = {0.9, 0.8};
+    Write(enemies.dump(2));
+    LetTheWatcherLook();
+    ASSERT_EQ(notes().size(), 1u);
+    EXPECT_EQ(notes()[0], "templates/enemies.json changed: taken once templates/pickups.json can be used");
+    EXPECT_EQ(TemplateCollider(kind), old);
+
+    Write(pickups.dump(2), "pickups.json");
+    LetTheWatcherLook();
+    ASSERT_EQ(notes().size(), 2u);
+    EXPECT_EQ(notes()[1], "templates/pickups.json changed: the home screen shows in a new scene");
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(GameManager::scene, Scene::HOME);
+    EXPECT_TRUE(Shown(*gm().homeManager));
     EXPECT_EQ(TemplateCollider(kind), (engine::Vec2{0.9f, 0.8f}));
 }
 
