@@ -251,8 +251,10 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
     } else {
         Audio::SetSilent(false);
         Audio::OpenDevice();
-        if (!RenderBackend::AttachWindow(window->window(),
-                                         WindowOptions{.vsync = true, .forceSoftware = opt.softwareRender}))
+        if (!RenderBackend::AttachWindow(
+                window->window(),
+                WindowOptions{
+                    .vsync = true, .maxFrameHeight = opt.frameHeight, .forceSoftware = opt.softwareRender}))
             Log::Warning("the window shows nothing: it cannot be drawn to");
     }
 

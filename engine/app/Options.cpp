@@ -28,6 +28,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--level", "a level number, 1 or more"},
     {"--record", "a file name"},
     {"--replay", "a replay file"},
+    {"--frame-height", "a number of rows, 0 (no cap) or 160 to 16384"},
 };
 
 const ValueOption* FindValueOption(std::string_view name) {
@@ -73,6 +74,10 @@ std::string Apply(Options& o, const ValueOption& opt, std::string_view value) {
         auto v = text::ParseWhole<int>(value);
         if (!v || *v < 1) return bad();
         o.level = *v;
+    } else if (n == "--frame-height") {
+        auto v = text::ParseWhole<int>(value);
+        if (!v || (*v != 0 && (*v < 160 || *v > 16384))) return bad();
+        o.frameHeight = *v;
     } else if (n == "--prefs") {
         o.prefs = fs::path(value);
     } else if (n == "--assets") {
@@ -184,6 +189,7 @@ std::string UsageText(const UsageInfo& info) {
         "Usage: " + info.program + " [--headless] [--seed N] [--prefs FILE] [--assets DIR] [--script FILE]\n";
     u += pad + "[--seconds S] [--screenshot FILE] [--dump FILE] [--level N] [--editor] [--dev]\n";
     u += pad + "[--record FILE] [--replay FILE] [--fullscreen] [--bot] [--software-render]\n";
+    u += pad + "[--frame-height N]\n";
     u += "\n";
     u += "Plays in a window when there is a display; otherwise (or with --headless) runs without one.\n";
     u += "\n";
@@ -210,6 +216,10 @@ std::string UsageText(const UsageInfo& info) {
     u +=
         "  --software-render  present the window's picture without SDL's accelerated renderer (the default\n";
     u += "                     when that renderer is itself a software implementation)\n";
+    u +=
+        "  --frame-height N   our rasteriser draws a window's picture at most N rows tall and scales it to\n";
+    u += "                     a taller window (default " + std::to_string(Options::kDefaultFrameHeight) +
+         "; 0: always at the window's full resolution)\n";
     u += "  --record FILE      write the run's seed, options, starting preferences and input to FILE\n";
     u += "  --replay FILE      play a recorded run back (headless or in a window); it ends in the same\n";
     u += "                     state; the player's preference file is not touched\n";

@@ -29,6 +29,10 @@ struct Options {
     bool fullscreen = false;      // the window fills the screen (letterboxed 9:16)
     bool bot = false;             // the autopilot plays, through the same touch input a player gives
     bool softwareRender = false;  // the window never presents through an accelerated renderer
+    // The tallest picture our rasteriser draws for a window, scaled up to fill a taller one (0: no cap): a
+    // phone-sized window costs as much as 1280 rows, not 2340.
+    int frameHeight = kDefaultFrameHeight;
+    static constexpr int kDefaultFrameHeight = 1280;
     bool help = false;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderBackend.h"
 
 namespace engine {
 
@@ -148,6 +149,10 @@ bool SdlBackend::Handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
                     UpdateScreenSize();
+                    RenderBackend::WindowExposed();  // a new window surface, blank until presented
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    RenderBackend::WindowExposed();
                     break;
                 case SDL_WINDOWEVENT_DISPLAY_CHANGED:
                     UpdateFramePeriod();

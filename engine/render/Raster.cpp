@@ -120,8 +120,12 @@ void TexturedSpan(uint32_t* dst, int n, const SpanSetup& s, const Mods& m) {
             }
             c = img.Row(y)[x];
         }
-        if constexpr (Tinted) c = Tint(c, m);
-        Put<B>(dst + i, c);
+        // Clear leaves the target as it is under either blend; the clear margins of a turned sprite come in
+        // runs, so the branch is mostly taken or mostly not.
+        if (c != 0) {
+            if constexpr (Tinted) c = Tint(c, m);
+            Put<B>(dst + i, c);
+        }
         u += s.du;
         v += s.dv;
         if constexpr (Wrap) {
@@ -236,6 +240,15 @@ void BilinearRun(uint32_t* dst, int n, int32_t u, int32_t v, const SpanSetup& s,
         if (ta.Clear() && tb.Clear()) continue;
         __m128i a = f.Weighted(ta, ua, va), b = f.Weighted(tb, ub, vb);
         __m128i c = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
+        if constexpr (!Tinted && B == Blend::Alpha) {
+            // Both pixels solid: laid over anything they are themselves, so the target need not be read.
+            const __m128i alpha = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(c, alpha), alpha)) == 0xFFFF) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i),
+                                 _mm_packus_epi16(c, _mm_setzero_si128()));
+                continue;
+            }
+        }
         __m128i d8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + i));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), Blend2<Tinted, B>(c, mods, d8));
     }
@@ -354,6 +367,8 @@ void Image::Resize(int width, int height) {
 }
 
 void Image::UpdateOpaque() {
+    static uint64_t lastSerial = 0;
+    serial = ++lastSerial;
     opaque = !empty();
     for (int y = 0; y < h && opaque; ++y) {
         const uint32_t* row = Row(y);
@@ -478,6 +493,12 @@ void DrawQuad(Target& t, const Image* img, const Quad& q, Color tint, Blend blen
                 (std::min<uint32_t>(a, m.g * 255 / 256) << 8) | std::min<uint32_t>(a, m.b * 255 / 256);
     }
 
+    // Locals, so that the spans' writes to the target do not make every row read them again.
+    uint32_t* const pixels = t.px;
+    const ptrdiff_t stride = t.stride;
+    const double u0 = q.u0, du = q.du, v0 = q.v0, dv = q.dv;
+    const int32_t uMin = wrap ? 0 : -65536, uMax = setup.wFix - (wrap ? 1 : 0);
+    const int32_t vMin = uMin, vMax = setup.hFix - (wrap ? 1 : 0);
     for (int y = by0; y < by1; ++y, sRow += dsdy, tRow += dtdy) {
         const double s0 = sRow, t0 = tRow;  // at column 0
         double lo = bx0, hi = bx1;
@@ -487,7 +508,7 @@ void DrawQuad(Target& t, const Image* img, const Quad& q, Color tint, Blend blen
         int x0 = std::max(bx0, CeilInt(lo - 1e-9));
         int x1 = std::min(bx1, CeilInt(hi - 1e-9));
         if (x0 >= x1) continue;
-        uint32_t* row = t.px + static_cast<ptrdiff_t>(y) * t.stride + x0;
+        uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * stride + x0;
         if (!img) {
             if (blend == Blend::Add)
                 SolidSpan<Blend::Add>(row, x1 - x0, solid);
@@ -496,8 +517,8 @@ void DrawQuad(Target& t, const Image* img, const Quad& q, Color tint, Blend blen
             continue;
         }
         double s = s0 + dsdx * x0, tt = t0 + dtdx * x0;
-        double u = (q.u0 + s * q.du) * texW + offU;
-        double v = (q.v0 + tt * q.dv) * texH + offU;
+        double u = (u0 + s * du) * texW + offU;
+        double v = (v0 + tt * dv) * texH + offU;
         if (wrap) {
             u = std::fmod(u, texW);
             if (u < 0) u += texW;
@@ -507,8 +528,8 @@ void DrawQuad(Target& t, const Image* img, const Quad& q, Color tint, Blend blen
             u = std::clamp(u, -1.0, texW);
             v = std::clamp(v, -1.0, texH);
         }
-        setup.u = std::clamp(Fix(u), static_cast<int32_t>(wrap ? 0 : -65536), setup.wFix - (wrap ? 1 : 0));
-        setup.v = std::clamp(Fix(v), static_cast<int32_t>(wrap ? 0 : -65536), setup.hFix - (wrap ? 1 : 0));
+        setup.u = std::clamp(Fix(u), uMin, uMax);
+        setup.v = std::clamp(Fix(v), vMin, vMax);
         span(row, x1 - x0, setup, m);
     }
 }

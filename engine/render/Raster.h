@@ -20,6 +20,9 @@ struct Image {
     // edges needs no checks: Row(y)[x] is valid for -1 <= x <= w and -1 <= y <= h.
     std::vector<uint32_t> px;
     bool opaque = false;  // every pixel inside the frame has full alpha
+    // New for every finished picture (UpdateOpaque), so that a picture made again, even at the same address,
+    // is never taken for the one drawn before.
+    uint64_t serial = 0;
 
     int stride() const { return w + 2; }
     // w x h transparent pixels.
@@ -28,7 +31,7 @@ struct Image {
     const uint32_t* Row(int y) const { return px.data() + static_cast<ptrdiff_t>(y + 1) * stride() + 1; }
     bool empty() const { return w <= 0 || h <= 0; }
     size_t Bytes() const { return px.size() * sizeof(uint32_t); }
-    // Recomputes `opaque` after the pixels were written.
+    // Recomputes `opaque` after the pixels were written, and gives the picture a new serial.
     void UpdateOpaque();
 };
 
@@ -48,6 +51,7 @@ struct Quad {
     float bx = 0, by = 0;  // t from 0 to 1
     float u0 = 0, v0 = 0, du = 1, dv = 1;
     bool wrap = false;
+    bool operator==(const Quad&) const = default;
 };
 
 // Fills the whole target, or the rectangle [x0, x1) x [y0, y1), with an opaque colour (bars, background).

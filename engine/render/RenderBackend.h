@@ -49,6 +49,8 @@ class RenderBackend {
   public:
     static bool AttachWindow(SDL_Window* window, const WindowOptions& options = {});
     static void DetachWindow();
+    // The window's contents were lost (uncovered, restored): the next frame is presented even when unchanged.
+    static void WindowExposed();
     static SDL_Window* Window();
     static SDL_Renderer* WindowRenderer();
 

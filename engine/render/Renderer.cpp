@@ -18,6 +18,7 @@
 #include "engine/render/GpuBackend.h"
 #include "engine/render/Painter.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/ShownFrame.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/Textures.h"
 
@@ -54,8 +55,10 @@ struct State {
     std::unique_ptr<SDL_Renderer, RendererFree> windowRenderer;  // the GPU backend's; none in software
     // Draws through windowRenderer, or through the renderer a test handed to RenderThrough.
     std::unique_ptr<render::GpuBackend> gpu;
-    SurfacePtr frame;    // the software backend's picture
-    Viewport frameRect;  // where the frame goes in the window, drawable pixels
+    SurfacePtr frame;          // the software backend's picture
+    Viewport frameRect;        // where the frame goes in the window, drawable pixels
+    render::ShownFrame shown;  // what the window shows
+    int64_t windowFramesDrawn = 0, windowFramesUnchanged = 0;
 };
 
 std::unique_ptr<State>& Slot() {
@@ -101,7 +104,8 @@ void FinishFrame(RenderStats& stats) {
     st.stats = stats;
 }
 
-bool Draw(SDL_Surface& surface) {
+// With `shown`, a frame that would draw what `shown` last drew leaves the surface as it is (stats.unchanged).
+bool Draw(SDL_Surface& surface, render::ShownFrame* shown = nullptr) {
     Uint32 fmt = surface.format->format;
     if (fmt != SDL_PIXELFORMAT_ARGB8888 && fmt != SDL_PIXELFORMAT_RGB888) {
         Log::Error(std::string("render: cannot draw into a ") + SDL_GetPixelFormatName(fmt) + " surface");
@@ -116,7 +120,11 @@ bool Draw(SDL_Surface& surface) {
     t.stride = surface.pitch / 4;
     RenderStats stats;
     BuildList(surface.w, surface.h, stats);
-    render::DrawSoftware(st.list, t);
+    stats.unchanged = shown && shown->Unchanged(st.list);
+    if (!stats.unchanged) {
+        render::DrawSoftware(st.list, t);
+        if (shown) shown->Remember(st.list);
+    }
     if (locked) SDL_UnlockSurface(&surface);
     FinishFrame(stats);
     return true;
@@ -151,7 +159,7 @@ bool DrawGpu(SDL_Renderer& r) {
 }
 
 // Draws into the window's frame picture (software backend), sized to the letterboxed part of the drawable
-// area.
+// area, leaving it as it is when it would show the picture already up (stats.unchanged).
 bool DrawWindowFrame() {
     State& st = S();
     if (!st.window) return false;
@@ -168,18 +176,24 @@ bool DrawWindowFrame() {
             1, static_cast<int>(std::lround(fw * static_cast<double>(st.options.maxFrameHeight) / fh)));
         fh = st.options.maxFrameHeight;
     }
-    st.frameRect = {std::round(vp.x), std::round(vp.y), std::round(vp.w), std::round(vp.h)};
+    Viewport rect{std::round(vp.x), std::round(vp.y), std::round(vp.w), std::round(vp.h)};
+    // Placed anew (a resize), the picture must reach the window again even when it is the same.
+    if (rect.x != st.frameRect.x || rect.y != st.frameRect.y || rect.w != st.frameRect.w ||
+        rect.h != st.frameRect.h)
+        st.shown.Forget();
+    st.frameRect = rect;
     // In the window surface's own format when we can draw it (a window's XRGB): presenting is then a plain
     // copy of rows instead of a conversion of every pixel.
     const SDL_Surface* out = SDL_GetWindowSurface(st.window);
     const Uint32 format = out && out->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
                                                                                : SDL_PIXELFORMAT_ARGB8888;
     if (!st.frame || st.frame->w != fw || st.frame->h != fh || st.frame->format->format != format) {
+        st.shown.Forget();
         st.frame = MakeSurface(fw, fh, format);
         if (!st.frame) return false;
         SDL_SetSurfaceBlendMode(st.frame.get(), SDL_BLENDMODE_NONE);  // copied as it is, never blended
     }
-    return Draw(*st.frame);
+    return Draw(*st.frame, &st.shown);
 }
 
 // The vendor and renderer strings of the OpenGL context SDL's renderer just made current, or "".
@@ -194,6 +208,29 @@ std::string GlStrings(std::string_view rendererName) {
     };
     constexpr unsigned kVendor = 0x1F00, kRenderer = 0x1F01;
     return text(kVendor) + " " + text(kRenderer);
+}
+
+// A frame drawn smaller than the window (its height capped) is enlarged smoothly; SDL's smooth stretch wants
+// the same format on both sides, and the frame's ARGB shares its layout with a window's XRGB.
+void ScaleInto(SDL_Surface& frame, SDL_Surface& out, SDL_Rect& dst) {
+    SDL_Surface* src = &frame;
+    SurfacePtr view;
+    if (frame.format->format == SDL_PIXELFORMAT_ARGB8888 && out.format->format == SDL_PIXELFORMAT_RGB888) {
+        view.reset(SDL_CreateRGBSurfaceWithFormatFrom(frame.pixels, frame.w, frame.h, 32, frame.pitch,
+                                                      SDL_PIXELFORMAT_RGB888));
+        if (view) src = view.get();
+    }
+    if (src->format->format == out.format->format && SDL_SoftStretchLinear(src, nullptr, &out, &dst) == 0)
+        return;
+    SDL_BlitScaled(&frame, nullptr, &out, &dst);
+}
+
+// Once, when the window goes: how many of its frames were drawn and how many were left as they were.
+void SayWindowFrames(State& st) {
+    if (st.window && st.windowFramesDrawn + st.windowFramesUnchanged > 0)
+        Log::Message("render: " + std::to_string(st.windowFramesDrawn) + " window frames drawn, " +
+                     std::to_string(st.windowFramesUnchanged) + " unchanged ones not drawn again");
+    st.windowFramesDrawn = st.windowFramesUnchanged = 0;
 }
 
 void PresentThroughSurface(State& st) {
@@ -212,7 +249,7 @@ void PresentThroughSurface(State& st) {
     if (st.frame->w == dst.w && st.frame->h == dst.h)
         SDL_BlitSurface(st.frame.get(), nullptr, out, &dst);
     else
-        SDL_BlitScaled(st.frame.get(), nullptr, out, &dst);
+        ScaleInto(*st.frame, *out, dst);
     SDL_UpdateWindowSurface(st.window);
 }
 
@@ -331,7 +368,14 @@ void Renderer::RenderWindow() {
     if (SDL_Renderer* r = st.windowRenderer.get()) {
         if (DrawGpu(*r)) SDL_RenderPresent(r);
     } else if (DrawWindowFrame()) {
-        PresentThroughSurface(st);
+        if (st.stats.unchanged) {
+            ++st.windowFramesUnchanged;
+        } else {
+            ++st.windowFramesDrawn;
+            PresentThroughSurface(st);
+        }
+        st.stats.windowFramesDrawn = st.windowFramesDrawn;
+        st.stats.windowFramesUnchanged = st.windowFramesUnchanged;
     }
 }
 
@@ -346,6 +390,7 @@ void Renderer::ClearCaches() {
 }
 
 void Renderer::Shutdown() {
+    if (Slot()) SayWindowFrames(S());
     Slot().reset();
 }
 
@@ -405,10 +450,16 @@ bool RenderBackend::AttachWindow(SDL_Window* window, const WindowOptions& option
 void RenderBackend::DetachWindow() {
     if (!Slot()) return;
     State& st = S();
+    SayWindowFrames(st);
+    st.shown.Forget();
     st.frame.reset();
     st.gpu.reset();
     st.windowRenderer.reset();
     st.window = nullptr;
+}
+
+void RenderBackend::WindowExposed() {
+    if (Slot()) S().shown.Forget();
 }
 
 SDL_Window* RenderBackend::Window() {

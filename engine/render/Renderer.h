@@ -12,6 +12,7 @@
 // Headless nothing is drawn unless asked for (RenderOffscreen, SaveScreenshot). No video subsystem is needed
 // for that. The SDL side (attaching a window) is in engine/render/RenderBackend.h, for the app backends only.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/FrameSystem.h"
@@ -32,6 +33,10 @@ struct RenderStats {
     int gpuTextures = 0;
     size_t gpuTextureBytes = 0;
     int batches = 0;  // geometry calls
+    // The last window frame would have drawn what the window already shows, so it was neither rasterised
+    // nor presented.
+    bool unchanged = false;
+    int64_t windowFramesDrawn = 0, windowFramesUnchanged = 0;  // since the window was attached
 };
 
 class Renderer {

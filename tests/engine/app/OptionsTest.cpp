@@ -39,7 +39,9 @@ TEST(CommandLine, EveryOptionReachesItsField) {
                     "--fullscreen",
                     "--software-render",
                     "--record",
-                    "rec.jsonl"});
+                    "rec.jsonl",
+                    "--frame-height",
+                    "960"});
     ASSERT_TRUE(r.ok()) << r.error;
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -55,6 +57,7 @@ TEST(CommandLine, EveryOptionReachesItsField) {
     EXPECT_TRUE(o.fullscreen);
     EXPECT_TRUE(o.softwareRender);
     EXPECT_EQ(o.record, "rec.jsonl");
+    EXPECT_EQ(o.frameHeight, 960);
     EXPECT_FALSE(o.help);
 }
 
@@ -81,6 +84,8 @@ TEST(CommandLine, DefaultsLeaveEverythingUnset) {
     EXPECT_FALSE(r.options.seconds);
     EXPECT_FALSE(r.options.level);
     EXPECT_TRUE(r.options.script.empty());
+    EXPECT_EQ(r.options.frameHeight, 1280);
+    EXPECT_EQ(Parse({"--frame-height=0"}).options.frameHeight, 0);  // no cap
 }
 
 TEST(CommandLine, ZeroSecondsAndALaterRepeatAreAccepted) {
@@ -110,6 +115,10 @@ TEST(CommandLine, BadValuesNameTheProblem) {
         {{"--seconds", "inf"}, "--seconds needs a number of seconds, 0 or more, got 'inf'"},
         {{"--level", "0"}, "--level needs a level number, 1 or more, got '0'"},
         {{"--level", "2.5"}, "--level needs a level number, 1 or more, got '2.5'"},
+        {{"--frame-height", "100"},
+         "--frame-height needs a number of rows, 0 (no cap) or 160 to 16384, got '100'"},
+        {{"--frame-height", "big"},
+         "--frame-height needs a number of rows, 0 (no cap) or 160 to 16384, got 'big'"},
         {{"--prefs", "--headless"}, "--prefs needs a file name"},
         {{"--dump"}, "--dump needs a file name"},
         {{"--script", "/no/such/run.txt"},
@@ -146,9 +155,10 @@ TEST(CommandLine, HelpWinsOverOtherProblems) {
 TEST(CommandLine, UsageNamesEveryOptionAndTheDefaults) {
     std::string u = UsageText({"fixture", "/home/p/prefs.json", "/opt/assets"});
     EXPECT_TRUE(u.starts_with("Usage: fixture [--headless]"));
-    for (const char* o : {"--headless", "--seed N", "--prefs FILE", "--assets DIR", "--script FILE",
-                          "--seconds S", "--screenshot FILE", "--dump FILE", "--level N", "--editor",
-                          "--record FILE", "--replay FILE", "--fullscreen", "--software-render", "--help"})
+    for (const char* o :
+         {"--headless", "--seed N", "--prefs FILE", "--assets DIR", "--script FILE", "--seconds S",
+          "--screenshot FILE", "--dump FILE", "--level N", "--editor", "--record FILE", "--replay FILE",
+          "--fullscreen", "--software-render", "--frame-height N", "--help"})
         EXPECT_NE(u.find(std::string("  ") + o), std::string::npos) << o;
     EXPECT_NE(u.find("(default: /home/p/prefs.json)"), std::string::npos);
     EXPECT_NE(u.find("(default: /opt/assets)"), std::string::npos);

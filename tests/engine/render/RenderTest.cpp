@@ -480,6 +480,47 @@ TEST_F(RenderTest, AWindowWithoutAnAcceleratedRendererIsDrawnInSoftware) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// A window taller than the cap is drawn at the cap's height and scaled up to fill it; a frame that would show
+// the same picture is neither drawn nor presented again, one where anything moved is.
+TEST_F(RenderTest, ATallWindowIsDrawnAtTheCapAndOnlyWhenItChanges) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 1080, 1920, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    ASSERT_TRUE(RenderBackend::AttachWindow(window, WindowOptions{.vsync = false, .maxFrameHeight = 960}));
+    SpriteView& red = Sprite("red", {0, 0});  // one unit: 150 window pixels across
+
+    Renderer::RenderWindow();
+    EXPECT_EQ(Renderer::Stats().width, 540);
+    EXPECT_EQ(Renderer::Stats().height, 960);
+    auto shown = [&](int x, int y) {
+        SDL_Surface* s = SDL_GetWindowSurface(window);
+        uint32_t p = static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
+        return Rgb{static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
+                   static_cast<int>(p & 255)};
+    };
+    EXPECT_TRUE(Near(shown(540 + 70, 960 - 70), {255, 0, 0}));
+    EXPECT_TRUE(Near(shown(540 + 80, 960), kBackground));
+
+    for (int i = 0; i < 3; ++i) Renderer::RenderWindow();
+    EXPECT_TRUE(Renderer::Stats().unchanged);
+    EXPECT_EQ(Renderer::Stats().windowFramesDrawn, 1);
+    EXPECT_EQ(Renderer::Stats().windowFramesUnchanged, 3);
+
+    red.node().SetPosition({1, 0, 0});
+    Renderer::RenderWindow();
+    EXPECT_FALSE(Renderer::Stats().unchanged);
+    EXPECT_EQ(Renderer::Stats().windowFramesDrawn, 2);
+    EXPECT_TRUE(Near(shown(540 + 150, 960), {255, 0, 0}));
+    RenderBackend::WindowExposed();
+    Renderer::RenderWindow();
+    EXPECT_EQ(Renderer::Stats().windowFramesDrawn, 3) << "a window that lost its picture is drawn again";
+
+    RenderBackend::DetachWindow();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST_F(RenderTest, AMissingPictureDrawsNothingAndSaysSoOnce) {
     LogCapture log;
     Sprite("absent", {0, 0});
