@@ -35,11 +35,15 @@ Bot::Stats gStats;
 // The moments looked at: close together at first (a falling egg crosses the ship in a few frames), then
 // wider apart.
 constexpr float kFineStep = 0.025f, kFineUntil = 0.3f, kCoarseStep = 0.1f;
-constexpr float kMargin = 0.16f;         // how close is too close, beyond the two shapes
+constexpr float kWallWeight = 0.5f, kWallRoom = 0.9f, kFloorRoom = 0.4f;
 constexpr float kRestY = -4.6f;          // where the ship likes to sit: low, with room to dodge upwards
 constexpr float kMissileHorizon = 0.5f;  // a missile is run from in short legs, see Danger
+constexpr float kMissileChase = 1.4f;    // ... and kept away from for longer, see Chased
 constexpr float kFileSpeed = 4.0f;       // units a second: faster than a dive, an entry flight
 constexpr float kDiverLowY = -1.5f, kDiverReturn = 8.0f;
+constexpr float kTwoLegGain = 0.05f;       // what a way round in two legs must gain over the best single move
+constexpr float kBombLead = 0.4f;          // seconds: the bomb's flight (0.3 s) and a frame to lift and press
+constexpr float kMissileBirdFirst = 4.0f;  // rows a missile bird counts ahead of the others when aiming
 constexpr float kKeepBonus = 0.4f;   // what a change of mind must gain: a finger that dithers gets nowhere
 constexpr float kMenuPause = 0.45f;  // real seconds between two presses in the menus
 constexpr float kPanelPause = 1.2f;  // a result panel is read before it is left
@@ -118,34 +122,77 @@ void Bot::ResetStats() {
     gStats = Stats{};
 }
 
-float Bot::Danger(const Field& f, Vec2 to) {
+// Seconds until `th` would overlap a ship going to `to`, or a negative number when it stays clear.
+float Bot::HitTime(const Field& f, const Threat& th, Vec2 to, float until) {
+    const float rx = th.half.x + f.shipHalf.x + th.margin;
+    const float ry = th.half.y + f.shipHalf.y + th.margin;
+    Vec2 p = th.pos;
+    float before = 0;
+    // A missile catches any ship that stops within its reach: what counts is where it is in the next half
+    // second, and the looks after that pick the next way out.
+    const float horizon = std::min(until, th.homing > 0 ? kMissileHorizon : kHorizon);
+    for (float t = 0; t <= horizon + 1e-4f; t += t < kFineUntil ? kFineStep : kCoarseStep) {
+        const Vec2 s = ShipAt(f.ship, to, t);
+        if (th.homing > 0) {
+            // A missile turns after the ship wherever it goes: only running from it helps.
+            const Vec2 d = s - p;
+            const float len = Length(d), reach = th.homing * (t - before);
+            p = len <= reach ? s : p + d * (reach / len);
+        } else {
+            p = th.pos + th.vel * t;
+        }
+        before = t;
+        if (std::fabs(p.x - s.x) < rx && std::fabs(p.y - s.y) < ry) return t;
+    }
+    return -1;
+}
+
+float Bot::Danger(const Field& f, Vec2 to, float until) {
     float danger = 0;
     for (const Threat& th : f.threats) {
+        const float t = HitTime(f, th, to, until);
+        if (t < 0) continue;
+        // Sooner is much worse: one shot now outweighs a few that a later look can still avoid.
+        const float horizon = (th.homing > 0 ? kMissileHorizon : kHorizon) + kCoarseStep;
+        const float soon = (horizon - t) / horizon;
+        danger += horizon * soon * soon;
+    }
+    return danger;
+}
+
+float Bot::FirstHit(const Field& f, Vec2 to) {
+    float first = 1e30f;
+    for (const Threat& th : f.threats)
+        if (const float t = HitTime(f, th, to); t >= 0) first = std::min(first, t);
+    return first;
+}
+
+// How hard the missiles would press a ship going to `to`: a missile that catches it after the first leg
+// (within what is left of its flight) weighs by how soon, one that ends its flight near the ship a little.
+// A ship that only looks at the next half second runs into a corner or back past the missile.
+float Bot::Chased(const Field& f, Vec2 to) {
+    float pressure = 0;
+    for (const Threat& th : f.threats) {
+        if (th.homing <= 0) continue;
         const float rx = th.half.x + f.shipHalf.x + kMargin;
         const float ry = th.half.y + f.shipHalf.y + kMargin;
-        Vec2 p = th.pos;
-        float before = 0;
-        // A missile catches any ship that stops within its reach: what counts is where it is in the next half
-        // second, and the looks after that pick the next way out.
-        const float horizon = th.homing > 0 ? kMissileHorizon : kHorizon;
-        for (float t = 0; t <= horizon + 1e-4f; t += t < kFineUntil ? kFineStep : kCoarseStep) {
-            const Vec2 s = ShipAt(f.ship, to, t);
-            if (th.homing > 0) {
-                // A missile turns after the ship wherever it goes: only running from it helps.
-                const Vec2 d = s - p;
-                const float len = Length(d), reach = th.homing * (t - before);
-                p = len <= reach ? s : p + d * (reach / len);
-            } else {
-                p = th.pos + th.vel * t;
-            }
-            before = t;
+        const float until = std::min(th.life, kMissileChase);
+        Vec2 p = th.pos, s = f.ship;
+        bool caught = false;
+        for (float t = kCoarseStep; t <= until + 1e-4f; t += kCoarseStep) {
+            s = ShipAt(f.ship, to, t);
+            const Vec2 d = s - p;
+            const float len = Length(d), reach = th.homing * kCoarseStep;
+            p = len <= reach ? s : p + d * (reach / len);
             if (std::fabs(p.x - s.x) < rx && std::fabs(p.y - s.y) < ry) {
-                danger += horizon + kCoarseStep - t;  // sooner is worse
+                pressure += kMissileChase + kCoarseStep - t;
+                caught = true;
                 break;
             }
         }
+        if (!caught) pressure += 0.3f * std::max(0.0f, 2.0f - Length(s - p));
     }
-    return danger;
+    return pressure;
 }
 
 const Bot::Threat* Bot::Culprit(const Field& f) {
@@ -168,9 +215,13 @@ Vec2 Bot::ChooseTarget(const Field& f) {
     Vec2 best = f.ship;
     float bestScore = 1e30f;
     auto consider = [&](Vec2 c, float bonus = 0) {
-        float score = Danger(f, c) * 100.0f + bonus;
+        float score = Danger(f, c) * 100.0f + Chased(f, c) * 8.0f + bonus;
         if (f.hasAim) score += 0.7f * std::fabs(c.x - f.aimX);
         score += 0.25f * Length(c - f.ship) + 0.4f * std::fabs(c.y - kRestY);
+        // A wall or the floor leaves one way out: a sweeping pattern or a missile pins the ship there.
+        if (f.pinning)
+            score += kWallWeight * (std::max(0.0f, kWallRoom - (kMaxX - std::fabs(c.x))) +
+                                    std::max(0.0f, kFloorRoom - (c.y - kMinY)));
         for (const Lure& l : f.lures) {
             const float d = Length(c - l.pos);
             if (d < 1.6f) score -= l.weight * (1.6f - d);
@@ -191,7 +242,54 @@ Vec2 Bot::ChooseTarget(const Field& f) {
         }
     for (float y : {kRestY, -3.9f, -3.2f, -2.5f, -1.8f, -1.1f})
         for (float x = kMinX; x <= kMaxX + 1e-4f; x += 0.2f) consider({x, y});
+    if (const float danger = Danger(f, best); danger > 0) {
+        if (const Vec2 way = TwoLegs(f, danger); way.x != f.ship.x || way.y != f.ship.y) return way;
+    }
     return best;
+}
+
+// No single move is safe: a way round in two legs, a short step first and then on from there, as a finger
+// threads a closing pattern. Returns the first leg's end when the two legs together beat `danger` (the best
+// single move's), else the ship's own position.
+Vec2 Bot::TwoLegs(const Field& f, float danger) {
+    Vec2 way = f.ship;
+    float best = danger - kTwoLegGain;
+    auto around = [](Vec2 c, float r, int i, int n) {
+        const float a = static_cast<float>(i) * (2 * 3.14159265f / static_cast<float>(n));
+        return Vec2{std::clamp(c.x + r * std::cos(a), kMinX, kMaxX),
+                    std::clamp(c.y + r * std::sin(a), kMinY, kMaxY)};
+    };
+    for (float r : {0.6f, 1.2f})
+        for (int i = 0; i < 16; ++i) {
+            const Vec2 w = around(f.ship, r, i, 16);
+            const float t1 = Length(w - f.ship) / kFingerSpeed;
+            const float first = Danger(f, w, t1);
+            if (first >= best) continue;
+            // The field as it will be when the first leg ends.
+            Field g;
+            g.ship = w;
+            g.shipHalf = f.shipHalf;
+            g.threats.reserve(f.threats.size());
+            for (Threat th : f.threats) {
+                if (th.homing > 0) {
+                    const Vec2 d = w - th.pos;
+                    const float len = Length(d), reach = th.homing * t1;
+                    th.pos = len <= reach ? w : th.pos + d * (reach / len);
+                    th.life -= t1;
+                } else {
+                    th.pos = th.pos + th.vel * t1;
+                }
+                g.threats.push_back(th);
+            }
+            float second = Danger(g, w);
+            for (int j = 0; j < 12 && second > 0; ++j)
+                second = std::min(second, Danger(g, around(w, 0.6f, j, 12)));
+            if (first + second < best) {
+                best = first + second;
+                way = w;
+            }
+        }
+    return way;
 }
 
 Bot::Field Bot::Look() {
@@ -216,17 +314,28 @@ Bot::Field Bot::Look() {
         const Vec2 half = HalfExtents(*c);
         // Objects moved by the physics steps (every 0.02 s) stand still in the frames between two steps: the
         // speed is measured from one move to the next, and kept in between.
-        Track track{pos, {}, 0};
+        Track track{pos, {}, 0, 0};
         if (auto it = lastPos_.find(c); it != lastPos_.end()) {
             const Track& was = it->second;
             track = was;
             track.since += dt;
+            track.age += dt;
             if (pos.x != was.pos.x || pos.y != was.pos.y) {
                 track.vel = track.since > 0 ? (pos - was.pos) * (1.0f / track.since) : Vec2{};
                 track.pos = pos;
                 track.since = 0;
             }
+            // Six frames hold five physics steps exactly: over them the speed is the true one, not the
+            // step-to-frame stutter of one frame's move.
+            if (track.count == Track::kFrames) {
+                const float span = track.age - track.wasAge[track.next];
+                if (span > 0) track.vel = (pos - track.was[track.next]) * (1.0f / span);
+            }
         }
+        track.was[track.next] = pos;
+        track.wasAge[track.next] = track.age;
+        track.next = (track.next + 1) % Track::kFrames;
+        track.count = std::min(track.count + 1, Track::kFrames);
         // A jump (a reused object placed elsewhere) is no speed.
         if (Length(track.vel) > 30.0f) track.vel = {};
         const Vec2 vel = track.vel;
@@ -247,26 +356,38 @@ Bot::Field Bot::Look() {
         }
         if (layer == layers::kEnemyShot) {
             const BulletEnemy12* missile = n.GetComponent<BulletEnemy12>();
-            f.threats.push_back({pos, vel, half, Kind::Shot, missile ? missile->MissileSpeed : 0.0f});
+            f.pinning = true;
+            if (missile) {
+                f.threats.push_back({pos, vel, half, Kind::Shot, missile->MissileSpeed,
+                                     std::max(0.0f, BulletEnemy12::kLifeTime - track.age)});
+            } else {
+                // A boss's pattern flies slow and straight: it is threaded closely, as a player does.
+                f.threats.push_back({pos, vel, half, Kind::Shot, 0, 0, kPatternMargin});
+            }
             continue;
         }
         f.threats.push_back({pos, vel, half, Kind::Body});
         // Entering enemies come in files along one curve: where the first is now, the next one will be.
         if (Length(vel) > kFileSpeed) f.threats.push_back({pos, {}, half, Kind::Body});
-        // A diver that has come to rest low down flies back up to its slot at any moment, fast.
-        if (pos.y < kDiverLowY && Length(vel) < 1.0f)
-            f.threats.push_back({pos, {0, kDiverReturn}, half, Kind::Body});
-        if (const Enemy* e = c->node().parent() ? c->node().parent()->GetComponent<Enemy>() : nullptr;
-            e && e->isDie && !dying_.contains(e)) {
+        const Enemy* e = n.parent() ? n.parent()->GetComponent<Enemy>() : nullptr;
+        // A diver that has come to rest low down flies back up to its slot at any moment, in a second.
+        if (pos.y < kDiverLowY && Length(vel) < 1.0f) {
+            Vec2 back{0, kDiverReturn};
+            if (e && e->node().parent()) back = e->node().parent()->position().xy() + e->posInit.xy() - pos;
+            f.threats.push_back({pos, back, half, Kind::Body});
+        }
+        if (e && e->isDie && !dying_.contains(e)) {
             dying_.insert(e);
             ++f.kills;
         } else if (e && !e->isDie) {
             dying_.erase(e);
         }
-        // Aim at the lowest opponent ahead of the ship: it is the one that dives or drops first.
-        if (layer == layers::kEnemy && pos.y > f.ship.y + 1.5f && pos.y < lowestEnemy &&
+        // Aim at the lowest opponent ahead of the ship: it is the one that dives or drops first; a missile
+        // bird goes first, whatever its row.
+        const float rank = pos.y - (e && e->typeEnemy == TypeEnemy::Enemy12 ? kMissileBirdFirst : 0.0f);
+        if (layer == layers::kEnemy && pos.y > f.ship.y + 1.5f && rank < lowestEnemy &&
             std::fabs(pos.x) < 3.6f) {
-            lowestEnemy = pos.y;
+            lowestEnemy = rank;
             f.aimX = pos.x;
             f.hasAim = true;
         }
@@ -426,7 +547,7 @@ void Bot::Play() {
     hasTarget_ = true;
     // Cornered: whatever way it goes, something hits it within a moment.
     const GamePlayManager* gpm = GamePlayManager::Instance;
-    if (gpm && gpm->rocket > 0 && Danger(WithoutMissiles(f), target) > kHorizon * 0.75f) {
+    if (gpm && gpm->rocket > 0 && FirstHit(WithoutMissiles(f), target) < kBombLead) {
         Lift();
         bomb_ = BombStep::Lifted;
         return;

@@ -5,6 +5,7 @@
 // patterns), towards coins and weapons, and it fires the screen bomb when no way out is left. After a game
 // over it takes a free continue when one is offered, else it restarts. It reads the scene to decide, never
 // touches the game's state: everything it does goes in as touches. Same seed, same run.
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -52,10 +53,14 @@ class Bot : public engine::Behaviour<Bot> {
 
     // The finger's view of the field, public for tests: where the ship should be next, given the threats.
     enum class Kind { Body, Shot, Drop };
+    static constexpr float kMargin = 0.16f;         // how close is too close, beyond the two shapes
+    static constexpr float kPatternMargin = 0.06f;  // ... for a boss pattern's slow, straight shots
     struct Threat {
         engine::Vec2 pos, vel, half;  // world units, units per second, half extents
         Kind kind = Kind::Body;
-        float homing = 0;  // a missile's speed: it steers at the ship instead of flying straight on
+        float homing = 0;   // a missile's speed: it steers at the ship instead of flying straight on
+        float life = 3.0f;  // a missile's seconds of flight left
+        float margin = kMargin;
     };
     struct Lure {
         engine::Vec2 pos;
@@ -68,13 +73,19 @@ class Bot : public engine::Behaviour<Bot> {
         std::vector<Lure> lures;  // pickups worth taking
         float aimX = 0;           // under what to shoot
         bool hasAim = false;
-        int kills = 0;        // enemies seen starting to die in this look
-        engine::Vec2 keep{};  // the target chosen in the last look
+        int kills = 0;         // enemies seen starting to die in this look
+        bool pinning = false;  // missiles or a boss's pattern fly: a wall is a trap
+        engine::Vec2 keep{};   // the target chosen in the last look
         bool hasKeep = false;
     };
     // Seconds of the coming moment a ship moving to `to` (at the finger's speed) would overlap a threat; 0
     // when it stays clear. Earlier hits weigh more.
-    static float Danger(const Field& f, engine::Vec2 to);
+    static float Danger(const Field& f, engine::Vec2 to, float until = 1e30f);
+    // Seconds until the first threat would meet a ship going to `to` (a large number when none does).
+    static float FirstHit(const Field& f, engine::Vec2 to);
+    // How hard the homing missiles would press a ship going to `to` over the rest of their flight (0: none
+    // comes near).
+    static float Chased(const Field& f, engine::Vec2 to);
     static engine::Vec2 ChooseTarget(const Field& f);
     // The field as seen this frame (speeds from what it saw the frame before). Public so that other hands can
     // play from the same eyes (a test drives a gamepad's stick towards ChooseTarget).
@@ -89,6 +100,8 @@ class Bot : public engine::Behaviour<Bot> {
 
   protected:
     void OnFrame() override;
+    static float HitTime(const Field& f, const Threat& th, engine::Vec2 to, float until = 1e30f);
+    static engine::Vec2 TwoLegs(const Field& f, float danger);
 
   private:
     enum class BombStep { None, Lifted, Pressed };
@@ -117,6 +130,13 @@ class Bot : public engine::Behaviour<Bot> {
     struct Track {
         engine::Vec2 pos, vel;
         float since = 0;  // seconds since it last moved
+        float age = 0;    // seconds since first seen
+        // Where it was in the last frames (a ring, oldest at `next` once full), for the speed over a whole
+        // number of physics steps.
+        static constexpr int kFrames = 6;
+        std::array<engine::Vec2, kFrames> was{};
+        std::array<float, kFrames> wasAge{};
+        int next = 0, count = 0;
     };
     std::unordered_map<const engine::Collider2D*, Track> lastPos_;
     engine::Vec2 target_{};

@@ -245,17 +245,30 @@ Report CheckAssets(const fs::path& assetsDir, const LevelTemplates& templates) {
 
     const fs::path mapsDir = assetsDir / "Maps";
     std::map<int, fs::path> levels;
+    std::vector<std::pair<std::string, int>> padded;  // Map012.json: a second name for level 12
     for (const auto& entry : fs::directory_iterator(mapsDir, ec)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
         const std::string stem = entry.path().stem().string();
         const std::string digits = stem.starts_with("Map") ? stem.substr(3) : "";
         const bool numbered = AllDigits(digits) && digits.size() < 6 && digits[0] != '0';
         if (!numbered) {
-            report.failures.push_back("Maps/" + entry.path().filename().string() +
-                                      ": not a level file name (Map1.json, Map2.json, ...)");
+            const std::string file = entry.path().filename().string();
+            if (AllDigits(digits) && digits.size() < 6 && std::stoi(digits) > 0) {
+                padded.emplace_back(file, std::stoi(digits));
+            } else {
+                report.failures.push_back("Maps/" + file +
+                                          ": not a level file name (Map1.json, Map2.json, ...)");
+            }
             continue;
         }
         levels.emplace(std::stoi(digits), entry.path());
+    }
+    for (const auto& [file, n] : padded) {
+        const std::string level = "Map" + std::to_string(n) + ".json";
+        report.failures.push_back(
+            levels.contains(n) ? "Maps/" + file + ": duplicates level " + std::to_string(n) + " (Maps/" +
+                                     level + "); level files have no leading zeros"
+                               : "Maps/" + file + ": not a level file name (Map1.json, Map2.json, ...)");
     }
     if (levels.empty()) {
         report.failures.push_back("Maps: no level files (Map1.json, Map2.json, ...)");

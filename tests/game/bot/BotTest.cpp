@@ -74,6 +74,31 @@ TEST(BotChoice, AHomingMissileIsOutrunNotSidestepped) {
     EXPECT_GT(Length(to - missile.pos), 2.5f);
 }
 
+TEST(BotChoice, OneShotNowOutweighsSeveralThatALaterLookCanAvoid) {
+    Bot::Field now = Calm(), later = Calm();
+    now.threats.push_back({{0, -3.7f}, {0, -6}, {0.1f, 0.1f}});  // meets the ship within a few frames
+    for (float x : {-0.1f, 0.0f, 0.1f}) later.threats.push_back({{x, -0.2f}, {0, -6}, {0.1f, 0.1f}});
+    EXPECT_GT(Bot::Danger(now, now.ship), Bot::Danger(later, later.ship));
+    // The first meeting, in seconds: the gap between the shapes over the closing speed; none is far off.
+    EXPECT_NEAR(Bot::FirstHit(now, now.ship), (0.9f - 0.1f - 0.4f - Bot::kMargin) / 6.0f, 0.03f);
+    EXPECT_GT(Bot::FirstHit(Calm(), Calm().ship), 100.0f);
+}
+
+TEST(BotChoice, AMissileOnTheFlankIsRunFromNotRunPast) {
+    Bot::Field f = Calm();
+    f.ship = {-1.0f, -3.0f};
+    // Below and to the right of the ship, turning after it, with a second and a half of flight left.
+    Bot::Threat missile{{0.4f, -3.8f}, {-3, 3}, {0.07f, 0.18f}, Bot::Kind::Shot, 4.2f, 1.5f};
+    f.threats.push_back(missile);
+    EXPECT_GT(Bot::Chased(f, {2.5f, -4.6f}), Bot::Chased(f, {-3.0f, -1.2f}));  // past it, or away
+    const Vec2 to = Bot::ChooseTarget(f);
+    EXPECT_FLOAT_EQ(Bot::Danger(f, to), 0);
+    EXPECT_LT(to.x, f.ship.x);  // away from the side it comes from
+    // A missile at the end of its flight catches nobody: what is left is its nearness.
+    f.threats[0].life = 0;
+    EXPECT_LT(Bot::Chased(f, {2.5f, -4.6f}), 0.6f);
+}
+
 TEST(BotChoice, ADecisionIsKeptUnlessAnotherIsClearlyBetter) {
     Bot::Field f = Calm();
     f.keep = {-1.0f, -4.6f};

@@ -284,6 +284,7 @@ TEST_F(AssetTreeTest, GapsBrokenFilesAndBrokenPaths) {
     Write("Maps/Map1.json", SoundLevel().dump());
     Write("Maps/Map3.json", "{ \"lsInfo\": [ }");
     Write("Maps/Map02.json", "{}");
+    Write("Maps/Map001.json", "{}");
 
     const Report report = CheckAssets(dir_, FullGame());
     EXPECT_EQ(report.levels, 2);
@@ -291,6 +292,7 @@ TEST_F(AssetTreeTest, GapsBrokenFilesAndBrokenPaths) {
     const std::vector<std::string> want{
         "Paths/arc_right.json: linePoints: expected a list [...], got \"oops\"",
         "Maps/Map02.json: not a level file name (Map1.json, Map2.json, ...)",
+        "Maps/Map001.json: duplicates level 1 (Maps/Map1.json); level files have no leading zeros",
         "Maps/Map1.json: wave 2: namePath[1]: path \"arc_right\": Paths/arc_right.json is broken",
         "Maps/Map2.json: missing; levels must run Map1 .. Map3 without gaps",
     };
