@@ -125,7 +125,9 @@ void BM_StormFrame(benchmark::State& state) {
         state.SkipWithError("the level did not start");
         return;
     }
-    for (int i = 0; i < 600; ++i) storm.Frame();  // warm-up: every pool and list at its working size
+    // Warm-up: every pool and list at its working size (the enemy-sound channels and the drops grow to the
+    // most that ever overlapped, which takes a while to reach).
+    for (int i = 0; i < 3000; ++i) storm.Frame();
     if (!bench::AllocationCounterWorks()) {
         state.SkipWithError("the allocation counter does not count");
         return;

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/flow/Recycle.h"
+
 namespace engine {
 
 class Component;
@@ -44,6 +46,9 @@ class Sequence {
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
+        // Frames are recycled: sequences start and end all through play.
+        static void* operator new(std::size_t bytes) { return recycle::Take(bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept { recycle::Give(frame, bytes); }
     };
 
     Sequence() = default;

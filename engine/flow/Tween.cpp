@@ -7,6 +7,7 @@
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Node.h"
 #include "engine/core/Resets.h"
+#include "engine/flow/Recycle.h"
 
 namespace engine {
 
@@ -162,7 +163,7 @@ void MarkDead(TweenState& t) {
 }
 
 Tween Make(TweenKind k, Node* n, Vec3 to, float duration) {
-    auto t = std::make_shared<TweenState>();
+    auto t = std::allocate_shared<TweenState>(recycle::Allocator<TweenState>{});
     t->kind = k;
     Aim(*t, n);
     t->to = to;

@@ -148,12 +148,12 @@ void Enemy::MoveAttack() {
 
     isMove = true;
     if (EnemyManager* director = EnemyManager::Instance) ++director->dives;
-    const float toShip = static_cast<float>(engine::Random::RangeInclusive(2, 3));
-    const float pause = engine::Random::Range(0.0f, 1.0f);
-    engine::Node* self = &node();
-    engine::Tweens::LocalMoveY(*self, 0.5f, 1.0f).OnComplete([this, self, target, toShip, pause] {
-        engine::Tweens::LocalMove(*self, target, toShip).OnComplete([this, self, pause] {
-            engine::Tweens::LocalMove(*self, posInit, 1.0f).SetDelay(pause).OnComplete([this] {
+    diveTarget_ = target;
+    diveTime_ = static_cast<float>(engine::Random::RangeInclusive(2, 3));
+    divePause_ = engine::Random::Range(0.0f, 1.0f);
+    engine::Tweens::LocalMoveY(node(), 0.5f, 1.0f).OnComplete([this] {
+        engine::Tweens::LocalMove(node(), diveTarget_, diveTime_).OnComplete([this] {
+            engine::Tweens::LocalMove(node(), posInit, 1.0f).SetDelay(divePause_).OnComplete([this] {
                 isMove = false;
             });
         });

@@ -61,6 +61,13 @@ class Enemy : public engine::Behaviour<Enemy>,
     engine::Sequence Load1(GridInit param);
     engine::Sequence Load2(std::string namePath, InfoEnemy info, float speed, bool rotation);
     engine::Sequence Disable();
+
+  private:
+    // The dive under way: kept on the enemy so that its three chained tweens capture only `this` (a
+    // capture that small is stored without a heap allocation).
+    engine::Vec3 diveTarget_{};
+    float diveTime_ = 0;
+    float divePause_ = 0;
 };
 
 }  // namespace game

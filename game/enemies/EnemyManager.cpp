@@ -51,7 +51,8 @@ Node* EnemyManager::FormationRoot() const {
 
 void EnemyManager::InitAttack() {
     if (Node* root = FormationRoot()) {
-        std::vector<Enemy*> active;
+        std::vector<Enemy*>& active = enemies_;
+        active.clear();
         root->GetComponentsInChildren(active);
         if (!active.empty()) {
             Enemy* shooter =
@@ -218,9 +219,9 @@ bool EnemyManager::isEnableOnHit(Vec3 pos) {
 int EnemyManager::CountActiveEnemies() const {
     Node* root = FormationRoot();
     if (!root) return 0;
-    std::vector<Enemy*> active;
-    root->GetComponentsInChildren(active);
-    return static_cast<int>(active.size());
+    enemies_.clear();
+    root->GetComponentsInChildren(enemies_);
+    return static_cast<int>(enemies_.size());
 }
 
 int EnemyManager::CountFlyingMissiles() const {
@@ -234,9 +235,9 @@ int EnemyManager::CountFlyingMissiles() const {
 }
 
 int EnemyManager::CountActiveItems() const {
-    std::vector<Item*> items;
-    node().GetComponentsInChildren(items);
-    return static_cast<int>(items.size());
+    items_.clear();
+    node().GetComponentsInChildren(items_);
+    return static_cast<int>(items_.size());
 }
 
 }  // namespace game

@@ -100,6 +100,9 @@ class EnemyManager : public engine::Behaviour<EnemyManager> {
     void ReportOnce(int key, const char* what);
 
     std::set<int> reported_;
+    // Lists filled and emptied within one call, kept so that the ticks and counts allocate nothing.
+    mutable std::vector<Enemy*> enemies_;
+    mutable std::vector<Item*> items_;
 };
 
 }  // namespace game

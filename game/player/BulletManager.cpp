@@ -17,8 +17,8 @@ namespace {
 // keeps its hidden ones in front. A projectile is never taken twice for one volley: once every child has been
 // taken, the front child is one of this volley's and the rest are created.
 template <class T>
-std::vector<T*> Gather(engine::Node& holder, const T& tmpl, int n) {
-    std::vector<T*> out(static_cast<size_t>(n), nullptr);
+std::span<T* const> Gather(engine::Node& holder, const T& tmpl, int n, std::vector<T*>& out) {
+    out.assign(static_cast<size_t>(n), nullptr);
     int reused = 0;
     while (reused < n && reused < holder.childCount() && !holder.child(0).activeSelf()) {
         engine::Node& first = holder.child(0);
@@ -33,7 +33,7 @@ std::vector<T*> Gather(engine::Node& holder, const T& tmpl, int n) {
         copy.SetAsLastSibling();
         out[static_cast<size_t>(i)] = copy.GetComponent<T>();
     }
-    return out;
+    return {out.data(), out.size()};
 }
 
 // Shot k of the kind's volley for this many projectiles into projectile k.
@@ -76,13 +76,11 @@ void BulletManager::AddBullet() {
         GamePlayManager::Instance ? GamePlayManager::Instance->typeBullet : TypeBullet::Bullet1;
     if (kind == TypeBullet::Bullet4) {
         if (!trnBullet4Manager || !prefabBullet4) return;
-        const std::vector<Bullet4*> shots = Gather(*trnBullet4Manager, *prefabBullet4, n);
-        Fire3(shots);
+        Fire3(Gather(*trnBullet4Manager, *prefabBullet4, n, volley4_));
         return;
     }
     if (prbBullet.empty() || !prbBullet[0]) return;
-    const std::vector<Bullet*> shots = Gather(node(), *prbBullet[0], n);
-    IntanceBullet(shots);
+    IntanceBullet(Gather(node(), *prbBullet[0], n, volley_));
 }
 
 void BulletManager::IntanceBullet(std::span<Bullet* const> prArrBullet) {

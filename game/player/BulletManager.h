@@ -45,6 +45,11 @@ class BulletManager : public engine::Behaviour<BulletManager> {
   protected:
     void OnCreate() override;
     void OnDestroy() override;
+
+  private:
+    // The projectiles of the volley being fired, kept between volleys so that firing allocates nothing.
+    std::vector<Bullet*> volley_;
+    std::vector<Bullet4*> volley4_;
 };
 
 }  // namespace game
