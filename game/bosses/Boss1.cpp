@@ -56,7 +56,10 @@ void Boss1::Attack() {
 
 // Boss one has one burst: nine bobs of 0.2 s, an egg at the end of each.
 void Boss1::ShotControl(int /*index*/) {
-    if (Alive()) Play(SoundManager::kBossShot);
+    if (Alive()) {
+        Play(SoundManager::kBossShot);
+        PlayAttack();
+    }
     const float y = node().localPosition().y;
     engine::Tweens::LocalMoveY(node(), y + 0.3f, 0.2f)
         .SetLoops(9, engine::LoopType::Yoyo)

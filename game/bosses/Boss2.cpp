@@ -55,6 +55,7 @@ void Boss2::ShotControl(int index) {
     if (shotCtrl) {
         shotCtrl->StartShotRoutine();
         Play(SoundManager::kBossShot);
+        if (index == 1) PlayAttack();
     }
 }
 

@@ -45,6 +45,7 @@ void Boss6::ShotControl(int index) {
     if (shotCtrl) {
         shotCtrl->Shoot();
         Play(SoundManager::kBossShot);
+        if (index == 1) PlayAttack();
     }
 }
 

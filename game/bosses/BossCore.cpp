@@ -1,9 +1,12 @@
 #include "game/bosses/BossCore.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/flow/Timers.h"
 #include "engine/flow/Tween.h"
 #include "game/core/EventDispatcher.h"
@@ -25,6 +28,13 @@ std::vector<BossCore*>& AllBosses() {
     return all;
 }
 
+// The play field's half width: enemies and bosses outside it cannot be hit.
+constexpr float kFieldHalfWidth = 3.6f;
+
+constexpr engine::Color kHitTint{1.0f, 0.6f, 0.52f, 1.0f};
+constexpr float kHitTintSeconds = 0.07f;
+constexpr float kHitTintEvery = 0.14f;
+
 constexpr TypeBullet kWeaponDraw[] = {TypeBullet::Bullet1,   TypeBullet::Bullet2, TypeBullet::Bullet3,
                                       TypeBullet::BulletAll, TypeBullet::Power,   TypeBullet::BulletLaser,
                                       TypeBullet::Bullet4};
@@ -41,7 +51,8 @@ BossCore::BossCore(const BossCore& o)
       Eff(o.Eff),
       spriteHealth(o.spriteHealth),
       coll(o.coll),
-      typeBoss(o.typeBoss) {}
+      typeBoss(o.typeBoss),
+      skeleton(o.skeleton) {}
 
 void BossCore::OnCreate() {
     AllBosses().push_back(this);
@@ -85,9 +96,59 @@ void BossCore::Play(int sound) {
     if (SoundManager::Instance) SoundManager::Instance->PlaySoundEnemy(sound);
 }
 
+void BossCore::PlayAttack() {
+    if (!skeleton || !skeleton->HasAnimation("attack")) return;
+    skeleton->Play("attack", false);
+    skeleton->Queue("idle", true);
+}
+
+void BossCore::Flash() {
+    if (!skeleton || flashPause_ > 0) return;
+    skeleton->SetColor(kHitTint);
+    flashLeft_ = kHitTintSeconds;
+    flashPause_ = kHitTintEvery;
+}
+
+float BossCore::ReachNow() const {
+    float reach = 0;
+    if (skeleton) {
+        const float offset = skeleton->node().position().x - node().position().x;
+        for (const engine::SpritePart& p : skeleton->Parts()) {
+            const float half = 0.5f * (std::fabs(p.a) * p.size.x + std::fabs(p.c) * p.size.y);
+            reach = std::max(reach, std::fabs(offset + p.tx) + half);
+        }
+    } else if (coll) {
+        reach = 0.5f * coll->size.x;
+    }
+    return reach;
+}
+
+void BossCore::KeepInside() {
+    const float reach = ReachNow();
+    reach_ = std::max(reach_, reach);
+    const float limit = std::max(0.0f, kFieldHalfWidth - reach);
+    const engine::Vec3 p = node().position();
+    if (std::fabs(p.x) > limit) node().SetPosition({std::clamp(p.x, -limit, limit), p.y, p.z});
+}
+
+void BossCore::OnLateFrame() {
+    KeepInside();
+}
+
+void BossCore::OnFrame() {
+    if (flashPause_ <= 0) return;
+    const float dt = engine::Time::DeltaTime();
+    flashPause_ -= dt;
+    if (flashLeft_ > 0) {
+        flashLeft_ -= dt;
+        if (flashLeft_ <= 0 && skeleton) skeleton->SetColor(engine::Color::White());
+    }
+}
+
 bool BossCore::TakeDamage(float prDame) {
     if (isDie) return false;
     Play(SoundManager::kBossHit);
+    Flash();
     Health = std::max(0.0f, Health - prDame);
     SetBar(Ratio());
     return true;
@@ -163,6 +224,8 @@ engine::Sequence BossCore::SetDie() {
 }
 
 void BossCore::MoveTo(float x, float y, float duration, float delay, std::function<void()> done) {
+    const float limit = std::max(0.0f, kFieldHalfWidth - std::max(reach_, ReachNow()));
+    x = std::clamp(x, -limit, limit);
     engine::Tweens::Move(node(), {x, y, 0}, duration).SetDelay(delay).OnComplete(std::move(done));
 }
 

@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "engine/anim/SkeletonAnim.h"
 #include "engine/core/Node.h"
 #include "engine/flow/Sequence.h"
 #include "engine/physics/Physics2D.h"
@@ -33,11 +34,18 @@ class BossCore : public engine::Component,
     engine::Handle<engine::Collider2D> coll;
     int id = -1;
     TypeBoss typeBoss = TypeBoss::Boss1;
+    // The skeleton that draws the boss (none when the template draws one picture): it plays "idle", and
+    // "attack" once at every attack; hits flash it.
+    engine::Handle<engine::SkeletonAnim> skeleton;
 
     // Enables the collider and clears the death flag; the template's health stays.
     void Init() override;
     // A weapon pickup of one of seven kinds at the boss; the bonus counter becomes prId.
     void EffHit(int prId);
+
+    // How far the drawn boss reaches to either side of its node now: the skeleton's posed parts, or the hit
+    // box when there is no skeleton.
+    float ReachNow() const;
 
     // Shots this boss has fired so far (for the dump and the tests).
     virtual int ShotsFired() const = 0;
@@ -55,7 +63,12 @@ class BossCore : public engine::Component,
     // A boss leaving play (a restart, the way home) stops its timers and its glide: their ends start the
     // next attack, which would go on firing its patterns from where it was hidden into the next attempt.
     void OnDeactivate() override;
+    void OnFrame() override;
+    void OnLateFrame() override;
     void OnDestroy() override;
+
+    // The skeleton's "attack" once, then "idle" again (nothing without a skeleton or such an animation).
+    void PlayAttack();
 
     // Health minus the damage, not below 0, and the bar follows. Ignored (false) once dead.
     bool TakeDamage(float prDame);
@@ -75,7 +88,8 @@ class BossCore : public engine::Component,
     void FamilyHit(float prDame, std::span<const TypeItem> shower);
     // Before the death burst (bosses with sequenced controllers stop them all).
     virtual void BeforeDeathEffect() {}
-    // Moves the boss's world position to (x, y) after `delay`, then runs `done`.
+    // Moves the boss's world position to (x, y) after `delay`, then runs `done`. The x is drawn in by the
+    // boss's reach, so that the whole boss stays on screen where it stops.
     void MoveTo(float x, float y, float duration, float delay, std::function<void()> done);
     bool Alive() const { return Health > 0 && node().activeInHierarchy(); }
     // One of the bosses' enemy sounds (SoundManager::kBossHit, kBossShot, kBossDie).
@@ -83,6 +97,15 @@ class BossCore : public engine::Component,
 
   private:
     engine::Sequence SetDie();
+    // A hit tints the skeleton for a moment; under steady fire the tint flickers rather than stays.
+    void Flash();
+    // After the tweens of the frame: a pose that swings past the play field's side is pushed back in.
+    void KeepInside();
+
+    float reach_ = 0;  // the widest reach seen so far
+
+    float flashLeft_ = 0;   // seconds of tint left
+    float flashPause_ = 0;  // seconds before the next hit may tint again
 };
 
 // Each boss kind declares one Behaviour over BossCore (or over another kind) to be copied with templates.

@@ -99,7 +99,9 @@ void DumpSession(nlohmann::json& out) {
                        {"health", boss->Health},
                        {"maxHealth", boss->MaxHealth},
                        {"isDie", boss->isDie},
-                       {"shots", boss->ShotsFired()}};
+                       {"shots", boss->ShotsFired()},
+                       {"x", boss->node().position().x},
+                       {"anim", boss->skeleton ? std::string(boss->skeleton->Current()) : std::string()}};
     } else {
         out["boss"] = nullptr;
     }

@@ -2,6 +2,8 @@
 // the shell, the family's patterns and centre angles, boss four's keys and the boss projectile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -10,8 +12,10 @@
 #include "engine/flow/Timers.h"
 #include "engine/input/Input.h"
 #include "game/bosses/Boss1.h"
+#include "game/bosses/Boss2.h"
 #include "game/bosses/Boss4.h"
 #include "game/bosses/Boss5.h"
+#include "game/bosses/Boss6.h"
 #include "game/bosses/Boss7.h"
 #include "game/bosses/BulletBoss.h"
 #include "game/core/EventDispatcher.h"
@@ -317,6 +321,55 @@ TEST_F(Bosses, DisableItemEnemyClearsBossProjectilesInTheBossWave) {
     ASSERT_GT(engine::ShotPool::LiveCountAll(), 0);
     GamePlay::Instance->DisableItemEnemy();
     EXPECT_EQ(engine::ShotPool::LiveCountAll(), 0);
+}
+
+// The attack as each kind's own cycle reaches it: boss one's burst, the family's attack pattern.
+void Attack(BossCore& boss) {
+    if (auto* one = dynamic_cast<Boss1*>(&boss)) one->Attack();
+    if (auto* sequenced = dynamic_cast<Boss2*>(&boss)) sequenced->Attack();
+    if (auto* nway = dynamic_cast<Boss6*>(&boss)) nway->Attack();
+}
+
+TEST_F(Bosses, EachPlaysItsAttackAnimationWhenItAttacksThenIdlesAndFlashesWhenHit) {
+    for (int k = 0; k <= static_cast<int>(TypeBoss::Boss7); ++k) {
+        SCOPED_TRACE(k + 1);
+        BossCore& boss = Spawn<BossCore>(static_cast<TypeBoss>(k));
+        ASSERT_NE(boss.skeleton, nullptr);
+        boss.MoveDone();
+        Frames(1);
+        // Boss one's MoveDone is a burst already; the others start with their moving pattern.
+        EXPECT_EQ(boss.skeleton->Current(), k == 0 ? "attack" : "idle");
+        Seconds(boss.skeleton->Duration("attack") + 0.1f);
+        Attack(boss);
+        Frames(1);
+        EXPECT_EQ(boss.skeleton->Current(), "attack");
+        Seconds(boss.skeleton->Duration("attack") + 0.1f);
+        EXPECT_EQ(boss.skeleton->Current(), "idle");
+
+        boss.OnHit(1);
+        EXPECT_NE(boss.skeleton->GetColor(), engine::Color::White());
+        Seconds(0.2f);
+        EXPECT_EQ(boss.skeleton->GetColor(), engine::Color::White()) << "the flash is brief";
+        boss.node().SetActive(false);
+    }
+}
+
+TEST_F(Bosses, EveryPoseOfEveryBossStaysInsideThePlayFieldWhileItFights) {
+    for (int k = 0; k <= static_cast<int>(TypeBoss::Boss7); ++k) {
+        SCOPED_TRACE(k + 1);
+        BossCore& boss = Spawn<BossCore>(static_cast<TypeBoss>(k));
+        boss.Health = boss.MaxHealth = 1e9f;
+        boss.MoveDone();
+        float widest = 0;
+        for (int f = 0; f < 900; ++f) {
+            Frames(1);
+            const float reach = boss.ReachNow();
+            widest = std::max(widest, std::fabs(boss.node().position().x) + reach);
+            ASSERT_LE(std::fabs(boss.node().position().x) + reach, 3.6f + 1e-3f) << "frame " << f;
+        }
+        EXPECT_GT(widest, 1.5f) << "the boss moved about";
+        boss.node().SetActive(false);
+    }
 }
 
 }  // namespace
