@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/flow/Tween.h"
 #include "engine/render/SpriteView.h"
+#include "game/core/Extensions.h"
 #include "game/core/SoundManager.h"
 #include "game/enemies/EnemyManager.h"
 #include "game/gameplay/GamePlayManager.h"
@@ -43,7 +44,7 @@ engine::Sequence EnemySpace::SetHealth() {
     co_await engine::WaitUntil([this] { return Health > 0; });
     FullHealth = Health;
     co_await engine::WaitUntil([this] { return BodyPosition().y < kGoneWatch; });
-    node().SetActive(false);
+    Extensions::HideObject(node());
 }
 
 void EnemySpace::InitEnemy(const InfoEnemy& prInfo) {
@@ -150,7 +151,7 @@ void EnemySpace::DropDown() {
 engine::Sequence EnemySpace::DisableSpace() {
     co_await engine::WaitUntil([this] { return BodyPosition().y < kGoneWreck; });
     isDie = true;
-    node().SetActive(false);
+    Extensions::HideObject(node());
 }
 
 engine::Sequence EnemySpace::DisableSpace2() {
@@ -164,7 +165,7 @@ engine::Sequence EnemySpace::DisableSpace2() {
     if (Eff) Eff->Play();
     co_await engine::Wait(2.0f);
     if (Eff) Eff->node().SetActive(false);
-    node().SetActive(false);
+    Extensions::HideObject(node());
 }
 
 }  // namespace game

@@ -401,11 +401,10 @@ engine::Sequence LoadMap::LoadThienThach(InfoEnemy prInfo, std::vector<int> bonu
 engine::Sequence LoadMap::LoadEnemySpace(InfoEnemy prInfo, int count, std::vector<int> bonus) {
     Node* tmpl = Template(arrEnemy, "arrEnemy", prInfo.Type);
     if (!tmpl) co_return;
-    // A ship of its own every time: its wreck may still be falling when the next one comes.
-    Node& ship = Node::Instantiate(*tmpl, &node());
-    ship.SetName(tmpl->name());
+    // A hidden ship is reused, as the other enemies are, so that endless play does not gather one hidden ship
+    // per ship ever met; a ship whose wreck is still falling is live and stays out of it.
+    Node& ship = GetInstance(node(), *tmpl);
     ship.SetLocalScale(0.0f);
-    ship.SetActive(true);
     ship.SetPosition({5, 5, 0});
     engine::Send(ship, &SetBonusReceiver::SetBonus, TypeBullet::None);
     co_await engine::Wait(prInfo.Delay);

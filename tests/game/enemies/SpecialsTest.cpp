@@ -245,6 +245,40 @@ TEST_F(SpecialsTest, TheWreckHasTwiceTheShipsHealth) {
     }
 }
 
+TEST_F(SpecialsTest, AGoneSpaceShipIsReusedByTheNextSpawnWhileAFallingWreckIsNot) {
+    auto ships = [&] {
+        std::vector<EnemySpace*> all;
+        loader_->node().GetComponentsInChildren(all, true);
+        return all;
+    };
+    auto spawn = [&] {
+        InfoEnemy info;
+        info.Type = TypeEnemy::EnemySpace;
+        info.Health = 4;
+        info.Arrow = 1;
+        loader_->StartSequence(loader_->LoadEnemySpace(info, 1, {}));
+        Seconds(2.5f);  // slid in from the side to its slot, inside the play field
+    };
+    loading_->node().SetActive(false);
+    spawn();
+    ASSERT_EQ(ships().size(), 1u);
+    EnemySpace& first = *ships()[0];
+    first.OnHit(4);  // the pilot jumps, the wreck falls
+    spawn();
+    ASSERT_EQ(ships().size(), 2u) << "the falling wreck is still in play";
+    first.OnHit(8);  // the wreck breaks and goes
+    Seconds(2.1f);
+    ASSERT_FALSE(first.node().activeSelf());
+    spawn();
+    ASSERT_EQ(ships().size(), 2u) << "the gone ship came back";
+    EXPECT_TRUE(first.node().activeSelf());
+    EXPECT_FALSE(first.isDie);
+    EXPECT_FLOAT_EQ(first.Health, 4);
+    ASSERT_NE(first.rigid2d, nullptr);
+    EXPECT_TRUE(first.rigid2d->node().activeSelf()) << "the body is whole again";
+    EXPECT_FALSE(first.rigid2d->IsSimulated());
+}
+
 TEST_F(SpecialsTest, TheDirectorsAttackTickDoesNothingToASpaceShip) {
     EnemySpace& s = SpawnShip(8, {0, 1, 0});
     Seconds(0.1f);
