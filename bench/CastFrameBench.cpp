@@ -8,6 +8,7 @@
 
 #include "bench/AllocCount.h"
 #include "bench/GameRun.h"
+#include "bench/Specials.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/audio/Audio.h"
@@ -34,73 +35,39 @@
 
 namespace {
 
-constexpr int kMeteors = 8;
-constexpr int kMissiles = 4;
-
 class Storm {
   public:
     // Which of the three to keep up: 1 meteors, 2 missiles, 4 the pet.
-    explicit Storm(int mask) : mask_(mask) {
+    explicit Storm(int mask) : loader_(Enter()), specials_(*loader_, mask) {}
+
+    void Frame() {
+        game::PlayerController& ship = *game::PlayerController::Instance;
+        ship.goSafe->SetActive(true);
+        engine::Time::SetTimeScale(1);
+        specials_.Keep();
+        engine::FrameLoop::RunFrame(engine::FrameLoop::kHeadlessStep);
+    }
+    const bench::Specials& specials() const { return specials_; }
+
+  private:
+    // Into gameplay without a level: the storm is set up by hand.
+    static game::LoadMap* Enter() {
         engine::FrameLoop::RunFrames(1);
         game::GameManager& gm = *game::GameManager::Instance;
-        loader_ = gm.loadManager->loadMap;
-        gm.loadManager->loadMap = nullptr;  // no level: the storm is set up by hand
+        game::LoadMap* loader = gm.loadManager->loadMap;
+        gm.loadManager->loadMap = nullptr;
         gm.ChangeState(game::Scene::GAMEPLAY);
         engine::FrameLoop::RunFrames(300);
         game::GamePlayManager::state = game::StateGame::PLAY;
         game::PlayerController& ship = *game::PlayerController::Instance;
         ship.OnPointerPress(ship.node().position().xy());
         ship.node().SetPosition({0, -4, 0});
-        wave_.idThienThach = 1;
-        wave_.Speed = 0.8f;
-        game::LoadMap::infoMap = &wave_;
-        loader_->goPet->SetActive((mask_ & 4) != 0);
-    }
-    ~Storm() { game::LoadMap::infoMap = nullptr; }
-    Storm(const Storm&) = delete;
-    Storm& operator=(const Storm&) = delete;
-
-    void Frame() {
-        game::PlayerController& ship = *game::PlayerController::Instance;
-        ship.goSafe->SetActive(true);
-        engine::Time::SetTimeScale(1);
-        if (mask_ & 1) KeepMeteors();
-        if (mask_ & 2) KeepMissiles();
-        engine::FrameLoop::RunFrame(engine::FrameLoop::kHeadlessStep);
-    }
-    int Meteors() const {
-        int n = 0;
-        const engine::Node& root = *game::GamePlay::Instance->trnThienThach;
-        for (int i = 0; i < root.childCount(); ++i) n += root.child(i).activeSelf();
-        return n;
-    }
-    int Missiles() const { return game::EnemyManager::Instance->CountFlyingMissiles(); }
-    int PetShots() const { return loader_->goPet->GetComponent<game::Pet>()->CountFlying(); }
-
-  private:
-    void KeepMeteors() {
-        engine::Node& root = *game::GamePlay::Instance->trnThienThach;
-        for (int have = Meteors(); have < kMeteors; ++have) {
-            const int k = next_++ % 3;
-            const engine::Node& tmpl = *loader_->arrThienThach[static_cast<size_t>(11 + k)];
-            engine::Node& m = game::LoadMap::GetInstance(root, tmpl);
-            m.SetPosition({-3.0f + static_cast<float>(next_ % 7), 7.5f, 0});
-            game::InfoEnemy info;
-            info.Type = static_cast<game::TypeEnemy>(11 + k);
-            info.Health = 1000000;  // they cross the whole screen under fire
-            m.GetComponent<game::ThienThach>()->Init(info);
-        }
-    }
-    void KeepMissiles() {
-        for (int have = Missiles(); have < kMissiles; ++have)
-            game::EnemyManager::Instance->InstanceBullet12({-3.0f + 2.0f * static_cast<float>(have), 6, 0});
+        return loader;
     }
 
-    bench::GameRun game_;
-    game::LoadMap* loader_ = nullptr;
-    game::InfoMap wave_;
-    int next_ = 0;
-    int mask_ = 7;
+    bench::GameRun game_;  // built first, taken down last
+    game::LoadMap* loader_;
+    bench::Specials specials_;
 };
 
 void BM_SpecialsFrame(benchmark::State& state) {
@@ -108,8 +75,7 @@ void BM_SpecialsFrame(benchmark::State& state) {
     Storm storm(mask);
     // Warm up: every pool reaches its steady size (meteors, missiles and pet shots are reused from here on).
     for (int i = 0; i < 600; ++i) storm.Frame();
-    if (((mask & 1) && storm.Meteors() != kMeteors) || ((mask & 2) && storm.Missiles() != kMissiles) ||
-        ((mask & 4) && storm.PetShots() == 0)) {
+    if (!storm.specials().Up()) {
         state.SkipWithError("the storm is not up");
         return;
     }
@@ -119,9 +85,9 @@ void BM_SpecialsFrame(benchmark::State& state) {
     const size_t allocations = bench::StopCountingAllocations();
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-    state.counters["meteors"] = storm.Meteors();
-    state.counters["missiles"] = storm.Missiles();
-    state.counters["petShots"] = storm.PetShots();
+    state.counters["meteors"] = storm.specials().Meteors();
+    state.counters["missiles"] = storm.specials().Missiles();
+    state.counters["petShots"] = storm.specials().PetShots();
 }
 // 7: all three at once; 1, 2, 4: meteors, missiles or the pet alone; 0: the empty field around them.
 BENCHMARK(BM_SpecialsFrame)

@@ -1,14 +1,17 @@
 // The densest boss fight: boss seven firing its attack pattern without a pause, the ship at weapon level 12,
-// 40 enemies in the formation and 60 pickups in the field, in the real scene. BM_StormFrame times one frame
+// 40 enemies in the formation and 60 pickups in the field, and the special opponents at their busiest (eight
+// meteors, four homing missiles, the pet drone firing), in the real scene. BM_StormFrame times one frame
 // of logic and physics (no drawing) and counts the heap allocations of the timed frames; BM_StormFrameDraw
 // times drawing that frame at 540x960.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "bench/AllocCount.h"
 #include "bench/GameSession.h"
+#include "bench/Specials.h"
 #include "engine/app/FrameLoop.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/audio/Audio.h"
@@ -70,6 +73,8 @@ class Storm {
         }
         director_ = game::EnemyManager::Instance;
         formation_ = &loader.node();
+        specials_.emplace(
+            loader, bench::Specials::kMeteorMask | bench::Specials::kMissileMask | bench::Specials::kPetMask);
         Frame();
         return true;
     }
@@ -80,6 +85,7 @@ class Storm {
         game::PlayerController::isDie = false;
         if (auto* ship = game::PlayerController::Instance.get(); ship && ship->goSafe)
             ship->goSafe->SetActive(true);
+        specials_->Keep();
         engine::ShotPattern& attack = *boss_->lsShotList[1];
         if (!attack.IsShooting()) attack.Shoot();
         // The formation takes every hit and stands.
@@ -102,6 +108,7 @@ class Storm {
     int Enemies() const { return director_->CountActiveEnemies(); }
     int Pickups() const { return director_->CountActiveItems(); }
     int Weapon() const { return session_->bullet; }
+    const bench::Specials& specials() const { return *specials_; }
 
   private:
     bench::GameSession game_;
@@ -110,6 +117,7 @@ class Storm {
     std::vector<game::Enemy*> enemies_;
     engine::Node* formation_ = nullptr;
     game::GamePlayManager* session_ = nullptr;
+    std::optional<bench::Specials> specials_;
 };
 
 void Report(benchmark::State& state, const Storm& storm) {
@@ -117,6 +125,9 @@ void Report(benchmark::State& state, const Storm& storm) {
     state.counters["enemies"] = storm.Enemies();
     state.counters["pickups"] = storm.Pickups();
     state.counters["weapon"] = storm.Weapon();
+    state.counters["meteors"] = storm.specials().Meteors();
+    state.counters["missiles"] = storm.specials().Missiles();
+    state.counters["petShots"] = storm.specials().PetShots();
 }
 
 void BM_StormFrame(benchmark::State& state) {
@@ -127,7 +138,7 @@ void BM_StormFrame(benchmark::State& state) {
     }
     // Warm-up: every pool and list at its working size (the enemy-sound channels and the drops grow to the
     // most that ever overlapped, which takes a while to reach).
-    for (int i = 0; i < 3000; ++i) storm.Frame();
+    for (int i = 0; i < 6000; ++i) storm.Frame();
     if (!bench::AllocationCounterWorks()) {
         state.SkipWithError("the allocation counter does not count");
         return;
