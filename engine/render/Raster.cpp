@@ -70,6 +70,105 @@ struct SpanSetup {
     int32_t wFix, hFix;
 };
 
+// Narrows [lo, hi) to the columns of a row where f0 + k * x lies in [0, 1); ik is 1 / k.
+inline void Interval(double f0, double k, double ik, double& lo, double& hi) {
+    if (k > 0) {
+        lo = std::max(lo, -f0 * ik);
+        hi = std::min(hi, (1 - f0) * ik);
+    } else if (k < 0) {
+        lo = std::max(lo, (1 - f0) * ik);
+        hi = std::min(hi, -f0 * ik);
+    } else if (f0 < 0 || f0 >= 1) {
+        hi = lo;
+    }
+}
+
+// Floor and ceiling for values well inside the int range, without a library call per row.
+inline int FloorInt(double v) {
+    int i = static_cast<int>(v);
+    return i - (v < i);
+}
+inline int CeilInt(double v) {
+    int i = static_cast<int>(v);
+    return i + (v > i);
+}
+inline int32_t Fix(double v) {
+    return FloorInt(std::clamp(v * 65536.0, -2147483520.0, 2147483520.0));
+}
+
+// What the rows of one quad share: the part of the target it covers and s, t as functions of the pixel
+// centre, stepped row by row, with what turns them into texel coordinates.
+struct QuadRows {
+    uint32_t* pixels;
+    ptrdiff_t stride;
+    int bx0, bx1, by0, by1;
+    double dsdx, dsdy, dtdx, dtdy, isdx, itdx;
+    double sRow, tRow;  // at column 0 of the first row
+    double u0, du, v0, dv, texW, texH, offU;
+    int32_t uMin, uMax, vMin, vMax;
+};
+
+// One row's span: the n pixels from dst and the 16.16 texel coordinates (u, v) of the first one's sample.
+struct RowSpan {
+    uint32_t* dst;
+    int n;
+    int32_t u, v;
+    bool framed;  // every sample inside the picture's frame (for the spans' own use)
+};
+
+// Each row of the quad that covers pixels: prepare(span) looks at it, draw(span) draws it. Rows are worked
+// out and prepared a batch at a time before any of them is drawn: the arithmetic is a long chain of
+// dependent steps for each row, and the chains of a batch overlap where row after row would each wait for
+// their own.
+template <bool Textured, bool Wrap, class Prepare, class Draw>
+inline void ForEachRow(QuadRows& q, Prepare&& prepare, Draw&& draw) {
+    constexpr int kBatch = 32;
+    const int bx0 = q.bx0, bx1 = q.bx1, by1 = q.by1;
+    const double dsdx = q.dsdx, dsdy = q.dsdy, dtdx = q.dtdx, dtdy = q.dtdy, isdx = q.isdx, itdx = q.itdx;
+    const double u0 = q.u0, du = q.du, v0 = q.v0, dv = q.dv, texW = q.texW, texH = q.texH, offU = q.offU;
+    const int32_t uMin = q.uMin, uMax = q.uMax, vMin = q.vMin, vMax = q.vMax;
+    uint32_t* const pixels = q.pixels;
+    const ptrdiff_t stride = q.stride;
+    double sRow = q.sRow, tRow = q.tRow;
+    RowSpan spans[kBatch];
+    for (int y = q.by0; y < by1;) {
+        int count = 0;
+        for (const int end = std::min(by1, y + kBatch); y < end; ++y, sRow += dsdy, tRow += dtdy) {
+            const double s0 = sRow, t0 = tRow;  // at column 0
+            double lo = bx0, hi = bx1;
+            Interval(s0, dsdx, isdx, lo, hi);
+            Interval(t0, dtdx, itdx, lo, hi);
+            if (!(hi > lo)) continue;
+            int x0 = std::max(bx0, CeilInt(lo - 1e-9));
+            int x1 = std::min(bx1, CeilInt(hi - 1e-9));
+            if (x0 >= x1) continue;
+            RowSpan& next = spans[count];
+            next.dst = pixels + static_cast<ptrdiff_t>(y) * stride + x0;
+            next.n = x1 - x0;
+            next.framed = false;
+            if constexpr (Textured) {
+                double s = s0 + dsdx * x0, tt = t0 + dtdx * x0;
+                double u = (u0 + s * du) * texW + offU;
+                double v = (v0 + tt * dv) * texH + offU;
+                if constexpr (Wrap) {
+                    u = std::fmod(u, texW);
+                    if (u < 0) u += texW;
+                    v = std::fmod(v, texH);
+                    if (v < 0) v += texH;
+                } else {
+                    u = std::clamp(u, -1.0, texW);
+                    v = std::clamp(v, -1.0, texH);
+                }
+                next.u = std::clamp(Fix(u), uMin, uMax);
+                next.v = std::clamp(Fix(v), vMin, vMax);
+            }
+            prepare(next);
+            ++count;
+        }
+        for (int i = 0; i < count; ++i) draw(spans[i]);
+    }
+}
+
 inline uint32_t Bilerp4(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy) {
     return Lerp(Lerp(p00, p10, fx), Lerp(p01, p11, fx), fy);
 }
@@ -139,63 +238,154 @@ void TexturedSpan(uint32_t* dst, int n, const SpanSetup& s, const Mods& m) {
 
 #if defined(__SSE2__)
 // The bilinear spans with the four channels of a pixel in 16-bit lanes, two pixels a step: filtering, tint
-// and blending without a branch on the texel's contents (sprites alternate between clear and solid texels too
-// often for branches). The arithmetic is the same for one pixel or two, lane for lane.
-template <bool Wrap>
-struct Bilinear2x2 {
-    const uint32_t* origin;
-    ptrdiff_t stride;
-    int w, h;
-    int32_t wFix, hFix;
-
-    struct Texels {
-        __m128i top, bottom;  // two texels each, 8 bits a channel
-        bool Clear() const {
-            __m128i any = _mm_or_si128(top, bottom);
-            return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF;
-        }
-    };
-    // The 2 x 2 texels at (u, v).
-    template <bool Clamp>
-    Texels Fetch(int32_t u, int32_t v) const {
-        int x0 = u >> 16, y0 = v >> 16;
-        if constexpr (Clamp) {
-            x0 = std::clamp(x0, -1, w - 1);
-            y0 = std::clamp(y0, -1, h - 1);
-        }
-        if constexpr (Wrap) {
-            int x1 = x0 + 1 == w ? 0 : x0 + 1, y1 = y0 + 1 == h ? 0 : y0 + 1;
-            const uint32_t *r0 = origin + y0 * stride, *r1 = origin + y1 * stride;
-            return {_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r0[x0])),
-                                       _mm_cvtsi32_si128(static_cast<int>(r0[x1]))),
-                    _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r1[x0])),
-                                       _mm_cvtsi32_si128(static_cast<int>(r1[x1])))};
-        } else {
-            // The transparent frame makes x0 + 1 and y0 + 1 safe once x0 and y0 are kept off the far edge
-            // (a span whose ends lie inside the frame needs no clamping).
-            const uint32_t* r0 = origin + y0 * stride + x0;
-            return {_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)),
-                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + stride))};
-        }
+// and blending without a branch on the texel's contents but for passing over clear ones (sprites alternate
+// between half-clear and solid texels too often for branches). The arithmetic is the same for one pixel or
+// two, lane for lane.
+//
+// Two pixels a and b are filtered together: `top` holds the upper texel pair of each as a0 b0 a1 b1 (so that
+// widened to 16 bits its halves are the left texels of both and the right ones), `bottom` the lower, and
+// `uv` the 16.16 coordinates u v of a then of b, whose fractions weigh the texels.
+struct TexelPairs {
+    __m128i top, bottom, uv;
+    bool Clear() const {
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(top, bottom), _mm_setzero_si128())) == 0xFFFF;
     }
-    // The texels filtered down the columns and weighted across by the fractions of (u, v): the pixel is the
-    // sum of the two halves, shifted down by 8.
-    static __m128i Weighted(const Texels& t, int32_t u, int32_t v) {
-        const __m128i z = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
-        short fx = static_cast<short>((u >> 8) & 255), fy = static_cast<short>((v >> 8) & 255);
-        // Products stay below 65536: channels are at most 255, weights at most 256.
-        __m128i wy = _mm_set1_epi16(fy);
-        __m128i col = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t.top, z), _mm_sub_epi16(k256, wy)),
-                                    _mm_mullo_epi16(_mm_unpacklo_epi8(t.bottom, z), wy));
-        col = _mm_srli_epi16(col, 8);
-        __m128i wx = _mm_set1_epi16(fx);
-        return _mm_mullo_epi16(col, _mm_unpacklo_epi64(_mm_sub_epi16(k256, wx), wx));
-    }
-    // Where x0 and y0 need no clamping.
-    bool InRange(int64_t u, int64_t v) const { return u >= -65536 && u < wFix && v >= -65536 && v < hFix; }
 };
 
-// Two filtered pixels (or one, in the low half) tinted and laid over (or added to) two target pixels.
+// The two filtered pixels, a in the low half, b in the high, 16 bits a channel. Each lerp
+// (x * (256 - f) + y * f) >> 8 is x + floor((y - x) * f / 256), and that floor is the high half of
+// 2 (y - x) * 128 f: one signed multiplication, as 2 (y - x) and 128 f fit in 16 bits.
+inline __m128i Filter(const TexelPairs& t) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128i frac = _mm_and_si128(_mm_srli_epi32(t.uv, 1), _mm_set1_epi32(255 << 7));
+    const __m128i fy =
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(frac, _MM_SHUFFLE(2, 2, 2, 2)), _MM_SHUFFLE(2, 2, 2, 2));
+    const __m128i fx =
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(frac, _MM_SHUFFLE(0, 0, 0, 0)), _MM_SHUFFLE(0, 0, 0, 0));
+    auto lerp = [](__m128i x, __m128i y, __m128i weight) {
+        const __m128i d = _mm_sub_epi16(y, x);
+        return _mm_add_epi16(x, _mm_mulhi_epi16(_mm_add_epi16(d, d), weight));
+    };
+    const __m128i left = lerp(_mm_unpacklo_epi8(t.top, z), _mm_unpacklo_epi8(t.bottom, z), fy);
+    const __m128i right = lerp(_mm_unpackhi_epi8(t.top, z), _mm_unpackhi_epi8(t.bottom, z), fy);
+    return lerp(left, right, fx);
+}
+
+inline __m128i LoadTexel(const uint32_t* p) {
+    return _mm_cvtsi32_si128(static_cast<int>(*p));
+}
+inline __m128i LoadTexelPair(const uint32_t* p) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+
+// Samples along a span whose every sample lies inside the picture's frame: no clamping, no wrapping, the two
+// texel addresses of a pair found at once.
+class FramedSamples {
+  public:
+    FramedSamples(const Image& img, int32_t u, int32_t v, int32_t du, int32_t dv)
+        : origin_(img.Row(0)),
+          stride_(img.stride()),
+          // In vector lanes, which wrap: a one-pixel span's second sample may lie anywhere.
+          uv_(_mm_add_epi32(_mm_set_epi32(v, u, v, u), _mm_set_epi32(dv, du, 0, 0))),
+          step_(_mm_add_epi32(_mm_set_epi32(dv, du, dv, du), _mm_set_epi32(dv, du, dv, du))),
+          rows_(_mm_set_epi16(0, 0, 0, 0, static_cast<short>(img.stride()), 1,
+                              static_cast<short>(img.stride()), 1)) {}
+    TexelPairs Next() {
+        TexelPairs t = At(uv_);
+        uv_ = _mm_add_epi32(uv_, step_);
+        return t;
+    }
+    // The last pixel of an odd span, as both of a pair.
+    TexelPairs Last() const { return At(_mm_shuffle_epi32(uv_, _MM_SHUFFLE(1, 0, 1, 0))); }
+
+  private:
+    TexelPairs At(__m128i uv) const {
+        // x0 + y0 * stride of both pixels in one step; the frame keeps x0 and y0 within 16 bits.
+        const __m128i xy = _mm_packs_epi32(_mm_srai_epi32(uv, 16), _mm_setzero_si128());
+        const int64_t both = _mm_cvtsi128_si64(_mm_madd_epi16(xy, rows_));
+        const uint32_t* a = origin_ + static_cast<int32_t>(both);
+        const uint32_t* b = origin_ + static_cast<int32_t>(both >> 32);
+        return {_mm_unpacklo_epi32(LoadTexelPair(a), LoadTexelPair(b)),
+                _mm_unpacklo_epi32(LoadTexelPair(a + stride_), LoadTexelPair(b + stride_)), uv};
+    }
+    const uint32_t* origin_;
+    ptrdiff_t stride_;
+    __m128i uv_, step_, rows_;
+};
+
+// Samples one at a time: repeating the picture (Wrap) or kept on its frame (near its edges).
+template <bool Wrap>
+class SteppedSamples {
+  public:
+    SteppedSamples(const Image& img, int32_t u, int32_t v, int32_t du, int32_t dv, int32_t wFix, int32_t hFix)
+        : origin_(img.Row(0)),
+          stride_(img.stride()),
+          w_(img.w),
+          h_(img.h),
+          u_(u),
+          v_(v),
+          du_(du),
+          dv_(dv),
+          wFix_(wFix),
+          hFix_(hFix) {}
+    TexelPairs Next() {
+        const int32_t ua = u_, va = v_;
+        const auto [topA, bottomA] = Fetch(ua, va);
+        Step();
+        const int32_t ub = u_, vb = v_;
+        const auto [topB, bottomB] = Fetch(ub, vb);
+        Step();
+        return {_mm_unpacklo_epi32(topA, topB), _mm_unpacklo_epi32(bottomA, bottomB),
+                Coordinates(ua, va, ub, vb)};
+    }
+    TexelPairs Last() const {
+        const auto [top, bottom] = Fetch(u_, v_);
+        return {_mm_unpacklo_epi32(top, top), _mm_unpacklo_epi32(bottom, bottom),
+                Coordinates(u_, v_, u_, v_)};
+    }
+
+  private:
+    static __m128i Coordinates(int32_t ua, int32_t va, int32_t ub, int32_t vb) {
+        return _mm_set_epi32(vb, ub, va, ua);
+    }
+    void Step() {
+        u_ += du_;
+        v_ += dv_;
+        if constexpr (Wrap) {
+            if (u_ >= wFix_) u_ -= wFix_;
+            if (u_ < 0) u_ += wFix_;
+            if (v_ >= hFix_) v_ -= hFix_;
+            if (v_ < 0) v_ += hFix_;
+        }
+    }
+    // The 2 x 2 texels at (u, v): the upper pair and the lower.
+    struct Texels {
+        __m128i top, bottom;
+    };
+    Texels Fetch(int32_t u, int32_t v) const {
+        int x0 = u >> 16, y0 = v >> 16;
+        if constexpr (Wrap) {
+            int x1 = x0 + 1 == w_ ? 0 : x0 + 1, y1 = y0 + 1 == h_ ? 0 : y0 + 1;
+            const uint32_t *r0 = origin_ + y0 * stride_, *r1 = origin_ + y1 * stride_;
+            return {_mm_unpacklo_epi32(LoadTexel(r0 + x0), LoadTexel(r0 + x1)),
+                    _mm_unpacklo_epi32(LoadTexel(r1 + x0), LoadTexel(r1 + x1))};
+        } else {
+            // The transparent frame makes x0 + 1 and y0 + 1 safe once x0 and y0 are kept off the far edge.
+            x0 = std::clamp(x0, -1, w_ - 1);
+            y0 = std::clamp(y0, -1, h_ - 1);
+            const uint32_t* r0 = origin_ + y0 * stride_ + x0;
+            return {LoadTexelPair(r0), LoadTexelPair(r0 + stride_)};
+        }
+    }
+    const uint32_t* origin_;
+    ptrdiff_t stride_;
+    int w_, h_;
+    int32_t u_, v_;
+    const int32_t du_, dv_, wFix_, hFix_;
+};
+
+// Two filtered pixels (or one, in the low half) tinted and laid over (or added to) two target pixels. A
+// solid pixel laid over comes out as itself: t is then 128, which the division by 255 takes to 0.
 template <bool Tinted, Blend B>
 inline __m128i Blend2(__m128i c, __m128i mods, __m128i d8) {
     const __m128i z = _mm_setzero_si128();
@@ -214,99 +404,89 @@ inline __m128i Blend2(__m128i c, __m128i mods, __m128i d8) {
     }
 }
 
-template <bool Wrap, bool Tinted, Blend B, bool Clamp>
-void BilinearRun(uint32_t* dst, int n, int32_t u, int32_t v, const SpanSetup& s, const Bilinear2x2<Wrap>& f,
-                 __m128i mods) {
-    auto step = [&] {
-        u += s.du;
-        v += s.dv;
-        if constexpr (Wrap) {
-            if (u >= s.wFix) u -= s.wFix;
-            if (u < 0) u += s.wFix;
-            if (v >= s.hFix) v -= s.hFix;
-            if (v < 0) v += s.hFix;
-        }
-    };
+// Clear texels leave the target as it is under either blend: a pair of pixels that samples only those (the
+// clear margins of a turned sprite, mostly) is passed over.
+template <bool Tinted, Blend B, class Samples>
+inline void BilinearRun(uint32_t* dst, int n, Samples samples, __m128i mods) {
     int i = 0;
-    // Clear texels leave the target as it is under either blend: a pair of pixels that samples only those
-    // (the clear margins of a turned sprite, mostly) is passed over.
     for (; i + 1 < n; i += 2) {
-        const int32_t ua = u, va = v;
-        const auto ta = f.template Fetch<Clamp>(u, v);
-        step();
-        const int32_t ub = u, vb = v;
-        const auto tb = f.template Fetch<Clamp>(u, v);
-        step();
-        if (ta.Clear() && tb.Clear()) continue;
-        __m128i a = f.Weighted(ta, ua, va), b = f.Weighted(tb, ub, vb);
-        __m128i c = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
-        if constexpr (!Tinted && B == Blend::Alpha) {
-            // Both pixels solid: laid over anything they are themselves, so the target need not be read.
-            const __m128i alpha = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(c, alpha), alpha)) == 0xFFFF) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i),
-                                 _mm_packus_epi16(c, _mm_setzero_si128()));
-                continue;
-            }
-        }
+        const TexelPairs t = samples.Next();
+        if (t.Clear()) continue;
         __m128i d8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + i));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), Blend2<Tinted, B>(c, mods, d8));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), Blend2<Tinted, B>(Filter(t), mods, d8));
     }
     if (i < n) {
-        const auto ta = f.template Fetch<Clamp>(u, v);
-        if (ta.Clear()) return;
-        __m128i a = f.Weighted(ta, u, v);
-        __m128i c = _mm_srli_epi16(_mm_add_epi16(a, _mm_srli_si128(a, 8)), 8);
+        const TexelPairs t = samples.Last();
+        if (t.Clear()) return;
         __m128i d8 = _mm_cvtsi32_si128(static_cast<int>(dst[i]));
-        dst[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(Blend2<Tinted, B>(c, mods, d8)));
+        dst[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(Blend2<Tinted, B>(Filter(t), mods, d8)));
     }
 }
 
 template <bool Wrap, bool Tinted, Blend B>
-void BilinearSpan(uint32_t* dst, int n, const SpanSetup& s, const Mods& m) {
+void BilinearRows(QuadRows& q, const SpanSetup& s, const Mods& m) {
     const Image& img = *s.img;
-    // Locals, so that writing the target does not make the compiler read the picture's fields again.
-    const Bilinear2x2<Wrap> f{img.Row(0), img.stride(), img.w, img.h, s.wFix, s.hFix};
+    const int32_t du = s.du, dv = s.dv, wFix = s.wFix, hFix = s.hFix;
     const __m128i mods = _mm_set_epi16(
         static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g), static_cast<short>(m.b),
         static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g), static_cast<short>(m.b));
-    if constexpr (!Wrap) {
-        // Both ends inside the frame: every sample between is too, as u and v move in a straight line.
-        int64_t ue = s.u + static_cast<int64_t>(n - 1) * s.du, ve = s.v + static_cast<int64_t>(n - 1) * s.dv;
-        if (f.InRange(s.u, s.v) && f.InRange(ue, ve)) {
-            BilinearRun<Wrap, Tinted, B, false>(dst, n, s.u, s.v, s, f, mods);
-            return;
-        }
-        BilinearRun<Wrap, Tinted, B, true>(dst, n, s.u, s.v, s, f, mods);
-    } else {
-        BilinearRun<Wrap, Tinted, B, false>(dst, n, s.u, s.v, s, f, mods);
-    }
+    // Where a sample's x0 and y0 need no clamping.
+    auto framed = [wFix, hFix](int64_t u, int64_t v) {
+        return u >= -65536 && u < wFix && v >= -65536 && v < hFix;
+    };
+    ForEachRow<true, Wrap>(
+        q,
+        [&](RowSpan& r) {
+            // Both ends inside the frame: every sample between is too, as u and v move in a straight line.
+            int64_t ue = r.u + static_cast<int64_t>(r.n - 1) * du,
+                    ve = r.v + static_cast<int64_t>(r.n - 1) * dv;
+            r.framed = !Wrap && framed(r.u, r.v) && framed(ue, ve);
+        },
+        [&](const RowSpan& r) {
+            if (!Wrap && r.framed)
+                BilinearRun<Tinted, B>(r.dst, r.n, FramedSamples(img, r.u, r.v, du, dv), mods);
+            else
+                BilinearRun<Tinted, B>(r.dst, r.n, SteppedSamples<Wrap>(img, r.u, r.v, du, dv, wFix, hFix),
+                                       mods);
+        });
 }
 #endif
 
-using SpanFn = void (*)(uint32_t*, int, const SpanSetup&, const Mods&);
+using RowsFn = void (*)(QuadRows&, const SpanSetup&, const Mods&);
 
 bool portableOnly = false;
 
 template <bool Bilinear, bool Wrap, bool Tinted, Blend B>
-SpanFn Span() {
+void PortableRows(QuadRows& q, const SpanSetup& base, const Mods& m) {
+    SpanSetup s = base;
+    ForEachRow<true, Wrap>(
+        q, [](RowSpan&) {},
+        [&](const RowSpan& r) {
+            s.u = r.u;
+            s.v = r.v;
+            TexturedSpan<Bilinear, Wrap, Tinted, B>(r.dst, r.n, s, m);
+        });
+}
+
+template <bool Bilinear, bool Wrap, bool Tinted, Blend B>
+RowsFn Rows() {
 #if defined(__SSE2__)
     if constexpr (Bilinear) {
-        if (!portableOnly) return &BilinearSpan<Wrap, Tinted, B>;
+        if (!portableOnly) return &BilinearRows<Wrap, Tinted, B>;
     }
 #endif
-    return &TexturedSpan<Bilinear, Wrap, Tinted, B>;
+    return &PortableRows<Bilinear, Wrap, Tinted, B>;
 }
 template <bool Bilinear, bool Wrap, bool Tinted>
-SpanFn PickBlend(Blend b) {
-    return b == Blend::Add ? Span<Bilinear, Wrap, Tinted, Blend::Add>()
-                           : Span<Bilinear, Wrap, Tinted, Blend::Alpha>();
+RowsFn PickBlend(Blend b) {
+    return b == Blend::Add ? Rows<Bilinear, Wrap, Tinted, Blend::Add>()
+                           : Rows<Bilinear, Wrap, Tinted, Blend::Alpha>();
 }
 template <bool Bilinear, bool Wrap>
-SpanFn PickTint(bool tinted, Blend b) {
+RowsFn PickTint(bool tinted, Blend b) {
     return tinted ? PickBlend<Bilinear, Wrap, true>(b) : PickBlend<Bilinear, Wrap, false>(b);
 }
-SpanFn Pick(bool bilinear, bool wrap, bool tinted, Blend b) {
+RowsFn Pick(bool bilinear, bool wrap, bool tinted, Blend b) {
     if (bilinear) return wrap ? PickTint<true, true>(tinted, b) : PickTint<true, false>(tinted, b);
     return wrap ? PickTint<false, true>(tinted, b) : PickTint<false, false>(tinted, b);
 }
@@ -325,32 +505,6 @@ uint32_t To8(float v) {
 }
 uint32_t To256(float v) {
     return static_cast<uint32_t>(std::lround(Clamp01(v) * 256.0f));
-}
-
-// Narrows [lo, hi) to the columns of a row where f0 + k * x lies in [0, 1); ik is 1 / k.
-inline void Interval(double f0, double k, double ik, double& lo, double& hi) {
-    if (k > 0) {
-        lo = std::max(lo, -f0 * ik);
-        hi = std::min(hi, (1 - f0) * ik);
-    } else if (k < 0) {
-        lo = std::max(lo, (1 - f0) * ik);
-        hi = std::min(hi, -f0 * ik);
-    } else if (f0 < 0 || f0 >= 1) {
-        hi = lo;
-    }
-}
-
-// Floor and ceiling for values well inside the int range, without a library call per row.
-inline int FloorInt(double v) {
-    int i = static_cast<int>(v);
-    return i - (v < i);
-}
-inline int CeilInt(double v) {
-    int i = static_cast<int>(v);
-    return i + (v > i);
-}
-inline int32_t Fix(double v) {
-    return FloorInt(std::clamp(v * 65536.0, -2147483520.0, 2147483520.0));
 }
 
 }  // namespace
@@ -461,77 +615,49 @@ void DrawQuad(Target& t, const Image* img, const Quad& q, Color tint, Blend blen
     const double dx = 0.5 - q.ox, dy0 = by0 + 0.5 - q.oy;
     double sRow = (q.by * dx - q.bx * dy0) * invDet, tRow = (q.ax * dy0 - q.ay * dx) * invDet;
 
-    SpanFn span = nullptr;
-    SpanSetup setup{};
-    uint32_t solid = 0;
-    double texW = 0, texH = 0, offU = 0;
-    bool wrap = q.wrap;
-    if (img) {
-        texW = img->w;
-        texH = img->h;
-        bool tinted = m.r != 256 || m.g != 256 || m.b != 256 || m.a != 256;
-        double dudx = dsdx * q.du * texW, dvdy = dtdy * q.dv * texH;
-        double dudy = dsdy * q.du * texW, dvdx = dtdx * q.dv * texH;
-        // One texel per pixel, axis-aligned: nearest sampling shows the picture exactly.
-        bool exact = std::fabs(dudy) < 1e-3 && std::fabs(dvdx) < 1e-3 &&
-                     std::fabs(std::fabs(dudx) - 1) < 1e-3 && std::fabs(std::fabs(dvdy) - 1) < 1e-3;
-        offU = exact ? 0.0 : -0.5;
-        span = Pick(!exact, wrap, tinted, blend);
-        setup.img = img;
-        setup.wFix = img->w << 16;
-        setup.hFix = img->h << 16;
-        double stepU = dudx, stepV = dvdx;
-        if (wrap) {
-            stepU = std::fmod(stepU, texW);
-            stepV = std::fmod(stepV, texH);
-        }
-        setup.du = Fix(stepU);
-        setup.dv = Fix(stepV);
-    } else {
+    QuadRows rows{t.px, t.stride, bx0,  bx1,  by0,  by1, dsdx, dsdy, dtdx, dtdy, isdx, itdx, sRow,
+                  tRow, q.u0,     q.du, q.v0, q.dv, 0,   0,    0,    0,    0,    0,    0};
+    if (!img) {
         uint32_t a = std::min<uint32_t>(255, m.a * 255 / 256);
-        solid = (a << 24) | (std::min<uint32_t>(a, m.r * 255 / 256) << 16) |
-                (std::min<uint32_t>(a, m.g * 255 / 256) << 8) | std::min<uint32_t>(a, m.b * 255 / 256);
+        const uint32_t solid = (a << 24) | (std::min<uint32_t>(a, m.r * 255 / 256) << 16) |
+                               (std::min<uint32_t>(a, m.g * 255 / 256) << 8) |
+                               std::min<uint32_t>(a, m.b * 255 / 256);
+        auto all = [](RowSpan&) {};
+        if (blend == Blend::Add)
+            ForEachRow<false, false>(rows, all,
+                                     [solid](const RowSpan& r) { SolidSpan<Blend::Add>(r.dst, r.n, solid); });
+        else
+            ForEachRow<false, false>(
+                rows, all, [solid](const RowSpan& r) { SolidSpan<Blend::Alpha>(r.dst, r.n, solid); });
+        return;
     }
-
-    // Locals, so that the spans' writes to the target do not make every row read them again.
-    uint32_t* const pixels = t.px;
-    const ptrdiff_t stride = t.stride;
-    const double u0 = q.u0, du = q.du, v0 = q.v0, dv = q.dv;
-    const int32_t uMin = wrap ? 0 : -65536, uMax = setup.wFix - (wrap ? 1 : 0);
-    const int32_t vMin = uMin, vMax = setup.hFix - (wrap ? 1 : 0);
-    for (int y = by0; y < by1; ++y, sRow += dsdy, tRow += dtdy) {
-        const double s0 = sRow, t0 = tRow;  // at column 0
-        double lo = bx0, hi = bx1;
-        Interval(s0, dsdx, isdx, lo, hi);
-        Interval(t0, dtdx, itdx, lo, hi);
-        if (!(hi > lo)) continue;
-        int x0 = std::max(bx0, CeilInt(lo - 1e-9));
-        int x1 = std::min(bx1, CeilInt(hi - 1e-9));
-        if (x0 >= x1) continue;
-        uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * stride + x0;
-        if (!img) {
-            if (blend == Blend::Add)
-                SolidSpan<Blend::Add>(row, x1 - x0, solid);
-            else
-                SolidSpan<Blend::Alpha>(row, x1 - x0, solid);
-            continue;
-        }
-        double s = s0 + dsdx * x0, tt = t0 + dtdx * x0;
-        double u = (u0 + s * du) * texW + offU;
-        double v = (v0 + tt * dv) * texH + offU;
-        if (wrap) {
-            u = std::fmod(u, texW);
-            if (u < 0) u += texW;
-            v = std::fmod(v, texH);
-            if (v < 0) v += texH;
-        } else {
-            u = std::clamp(u, -1.0, texW);
-            v = std::clamp(v, -1.0, texH);
-        }
-        setup.u = std::clamp(Fix(u), uMin, uMax);
-        setup.v = std::clamp(Fix(v), vMin, vMax);
-        span(row, x1 - x0, setup, m);
+    const bool wrap = q.wrap;
+    const double texW = img->w, texH = img->h;
+    bool tinted = m.r != 256 || m.g != 256 || m.b != 256 || m.a != 256;
+    double dudx = dsdx * q.du * texW, dvdy = dtdy * q.dv * texH;
+    double dudy = dsdy * q.du * texW, dvdx = dtdx * q.dv * texH;
+    // One texel per pixel, axis-aligned: nearest sampling shows the picture exactly.
+    bool exact = std::fabs(dudy) < 1e-3 && std::fabs(dvdx) < 1e-3 && std::fabs(std::fabs(dudx) - 1) < 1e-3 &&
+                 std::fabs(std::fabs(dvdy) - 1) < 1e-3;
+    SpanSetup setup{};
+    setup.img = img;
+    setup.wFix = img->w << 16;
+    setup.hFix = img->h << 16;
+    double stepU = dudx, stepV = dvdx;
+    if (wrap) {
+        stepU = std::fmod(stepU, texW);
+        stepV = std::fmod(stepV, texH);
     }
+    setup.du = Fix(stepU);
+    setup.dv = Fix(stepV);
+    rows.texW = texW;
+    rows.texH = texH;
+    rows.offU = exact ? 0.0 : -0.5;
+    rows.uMin = wrap ? 0 : -65536;
+    rows.uMax = setup.wFix - (wrap ? 1 : 0);
+    rows.vMin = rows.uMin;
+    rows.vMax = setup.hFix - (wrap ? 1 : 0);
+    Pick(!exact, wrap, tinted, blend)(rows, setup, m);
 }
 
 }  // namespace engine::raster
