@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/core/Kinds.h"
 #include "game/levels/MapData.h"
 #include "game/levels/PathData.h"
 
@@ -97,18 +98,23 @@ TEST(MapDataTest, NullMeansAbsent) {
 
 TEST(MapDataTest, BadValuesNameTheirField) {
     struct Case {
-        const char* level;
-        const char* error;
+        std::string level;
+        std::string error;
     };
+    // The highest kinds come from the kind tables, so that a new kind's row does not break this table.
+    const std::string enemies = "0.." + std::to_string(kinds::kLastEnemy) + ")";
+    const std::string past = std::to_string(kinds::kLastEnemy + 1);
+    const std::string bosses = "0.." + std::to_string(kinds::kLastBoss) + ")";
+    const std::string pastBoss = std::to_string(kinds::kLastBoss + 1);
     const Case cases[] = {
         {R"({"lsInfo": [{}, {}, {"Grid": [{"listEnemy": [{}, {}, {}, {"Health": "abc"}]}]}]})",
          R"(lsInfo[2].Grid[0].listEnemy[3].Health: expected a number, got "abc")"},
         {R"({"lsInfo": [{"Grid": [{"listEnemy": [{"Health": 2.5}]}]}]})",
          "lsInfo[0].Grid[0].listEnemy[0].Health: expected a whole number, got 2.5"},
-        {R"({"lsInfo": [{"Grid": [{"listEnemy": [{"Type": 23}]}]}]})",
-         "lsInfo[0].Grid[0].listEnemy[0].Type: 23 is not an enemy kind (0..22)"},
+        {R"({"lsInfo": [{"Grid": [{"listEnemy": [{"Type": )" + past + "}]}]}]}",
+         "lsInfo[0].Grid[0].listEnemy[0].Type: " + past + " is not an enemy kind (" + enemies},
         {R"({"lsInfo": [{"Grid": [{"listEnemy": [{"Type": -1}]}]}]})",
-         "lsInfo[0].Grid[0].listEnemy[0].Type: -1 is not an enemy kind (0..22)"},
+         "lsInfo[0].Grid[0].listEnemy[0].Type: -1 is not an enemy kind (" + enemies},
         {R"({"lsInfo": [{"Grid": [{"listEnemy": [{"Delay": 3000000000000000000000000000000000000000}]}]}]})",
          "lsInfo[0].Grid[0].listEnemy[0].Delay: number out of range: 3e+39"},
         {R"({"lsInfo": [{"Grid": [{"listEnemy": {}}]}]})",
@@ -129,7 +135,7 @@ TEST(MapDataTest, BadValuesNameTheirField) {
         {R"({"lsInfo": [5]})", "lsInfo[0]: expected an object {...}, got 5"},
         {R"({"lsInfo": {"a": 1}})", R"(lsInfo: expected a list [...], got {"a":1})"},
         {R"({"haveBoss": "yes"})", R"(haveBoss: expected true or false, got "yes")"},
-        {R"({"typeBoss": 7})", "typeBoss: 7 is not a boss kind (0..6)"},
+        {R"({"typeBoss": )" + pastBoss + "}", "typeBoss: " + pastBoss + " is not a boss kind (" + bosses},
         {R"([])", "(top level): expected an object {...}, got []"},
         {R"({"lsInfo": [{"TextWave": "a very long title that goes on and on and on"}], "haveBoss": 2})",
          "haveBoss: expected true or false, got 2"},
