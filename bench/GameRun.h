@@ -15,6 +15,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/ui/InputSystem.h"
 #include "engine/ui/Ui.h"
 #include "game/scene/GameScene.h"
 

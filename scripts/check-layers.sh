@@ -18,15 +18,20 @@ engine_layers=(
   "core"                      # nodes, components, lifecycle, scene, time, random, log, the frame-system list
   "flow"                      # sequences, timers, tweens: they hear of a component's end through core
   "assets platform"           # asset store and JSON; where the program runs, safe output files
-  "prefs audio physics extras"
-  "render ui input"           # the renderer draws the widgets, the widgets show sprites, input routes to them
+  "prefs"                     # the preference store
+  "audio"                     # clips and channels
+  "physics"                   # bodies, colliders, contacts
+  "extras"                    # template pool, subscriptions, bullet patterns
+  "input"                     # touches and keys, read per frame; the pointer's routing is ui's
+  "render ui"                 # the painter draws the widgets, the widgets show sprites
   "anim"                      # skeletons drawn as sprite parts
   "app"                       # the frame loop, backends, options, the scenario driver
 )
 game_layers=(
   "core"                                  # enumerations, configuration, the shell, events, helpers, sound
   "ads"                                   # advertising and store links
-  "player enemies levels gameplay meta"   # one play session: they reach each other's static slots
+  "player enemies levels gameplay"        # one play session: they reach each other's static slots
+  "meta"                                  # the map and the shops; play reaches the map through ShellLinks
   "bosses"                                # stand on the session, the loader, the enemies and the ship
   "bot"                                   # plays the whole game through its input
   "scene"                                 # the composition root: builds and wires everything

@@ -28,6 +28,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/InputSystem.h"
 #include "engine/ui/Ui.h"
 
 namespace engine {

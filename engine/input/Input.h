@@ -6,13 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/FrameSystem.h"
-#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
 namespace engine {
-
-class Node;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
@@ -125,25 +121,6 @@ class Input {
     // Called by the input system at frame boundaries.
     static void BeginFrame();
     static void EndFrame();
-};
-
-// The frame system that turns this frame's pointer into UI routing (buttons, scroll views, click receivers)
-// and into presses and releases on world colliders. Only one finger drives the pointer: the first one down,
-// until it is lifted. Its press reaches the UI and, at the same time, the components of the world collider
-// under it and of that collider's body node (OnPointerPress); the release reaches the same components
-// (OnPointerRelease) wherever the finger is lifted. Without a main camera nothing is routed, but the touch
-// state still works.
-class InputSystem : public FrameSystem {
-  public:
-    int Order() const override { return -10; }
-    void BeginFrame() override;
-    void BeforeFramePass() override;
-    void EndFrame() override;
-
-  private:
-    int pointerId_ = -1;        // the finger that drives the pointer, -1 when none
-    Handle<Node> pressedNode_;  // the collider's node the press landed on
-    Handle<Node> pressedBody_;  // its body's node, when that is another node
 };
 
 }  // namespace engine

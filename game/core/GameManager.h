@@ -31,6 +31,9 @@ class ShellLinks {
     // Leaving gameplay for another screen: the level is reset.
     virtual void LeaveGameplay(GameManager& gm) const = 0;
     virtual void ShowBanner() const = 0;
+    // The number of levels on the map (0 without one), and the unlock of the level after the one just won.
+    virtual int LevelCount(const GameManager& gm) const = 0;
+    virtual void UnlockNextLevel(GameManager& gm) const = 0;
 };
 
 class GameManager : public engine::Behaviour<GameManager> {
@@ -57,6 +60,11 @@ class GameManager : public engine::Behaviour<GameManager> {
     static inline bool startEndless = false;  // ... and play it in endless mode
 
     void Init();
+    // The map's level count and the unlock of the next level, for play, which stands below the map.
+    int LevelCount() const { return links ? links->LevelCount(*this) : 0; }
+    void UnlockNextLevel() {
+        if (links) links->UnlockNextLevel(*this);
+    }
     void ChangeCoin(int32_t delta);
     void ChangeSound(engine::UiImage* check);
     void ChangeMusic(engine::UiImage* check);

@@ -20,7 +20,6 @@
 #include "game/gameplay/PanelMoreLive.h"
 #include "game/gameplay/PanelPause.h"
 #include "game/levels/LoadMap.h"
-#include "game/meta/SelectLevelManager.h"
 #include "game/player/PlayerController.h"
 
 namespace game {
@@ -207,7 +206,7 @@ void GamePlayManager::ChangeState(StateGame target) {
             break;
         case StateGame::NEXTLEVEL: {
             GameManager* gm = GameManager::Instance;
-            const int levels = gm && gm->selectLevelManager ? gm->selectLevelManager->LevelCount() : 0;
+            const int levels = gm ? gm->LevelCount() : 0;
             if (gm && gm->isEndless && LoadMap::idMap < levels) {
                 if (LoadMap* loader = levelLoader()) loader->NextMap();
                 return;

@@ -9,7 +9,6 @@
 #include "game/core/GameManager.h"
 #include "game/core/PrefKeys.h"
 #include "game/gameplay/GamePlayManager.h"
-#include "game/meta/SelectLevelManager.h"
 
 namespace game {
 
@@ -27,7 +26,7 @@ void PanelComplete::OnActivate() {
     if (gm) gm->ChangeCoin(coin);
     if (txtCoin) txtCoin->SetText(std::to_string(coin));
     // An endless run is played on top of the map: it never unlocks anything.
-    if (gm && gm->selectLevelManager && !gm->isEndless) gm->selectLevelManager->SetNextLevel();
+    if (gm && !gm->isEndless) gm->UnlockNextLevel();
 }
 
 void PanelComplete::ButtonX2Click() {
@@ -64,7 +63,7 @@ void PanelComplete::ClickNext(engine::UiButton& btn) {
         return;
     }
     // After the last level there is no next one: back to the map at once.
-    if (gm->selectLevelManager && gm->level == gm->selectLevelManager->LevelCount()) {
+    if (gm->LevelCount() > 0 && gm->level == gm->LevelCount()) {
         Extensions::Hide(*this);
         gm->ChangeState(Scene::SELECTLEVEL);
         return;

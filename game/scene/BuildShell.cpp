@@ -59,6 +59,12 @@ class SceneShellLinks final : public ShellLinks {
     void ShowBanner() const override {
         if (ManagerAds::Ins) ManagerAds::Ins->ShowBanner();
     }
+    int LevelCount(const GameManager& gm) const override {
+        return gm.selectLevelManager ? gm.selectLevelManager->LevelCount() : 0;
+    }
+    void UnlockNextLevel(GameManager& gm) const override {
+        if (gm.selectLevelManager) gm.selectLevelManager->SetNextLevel();
+    }
 };
 const SceneShellLinks kShellLinks;
 }  // namespace

@@ -20,6 +20,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/InputSystem.h"
 #include "engine/ui/Ui.h"
 #include "game/scene/GameScene.h"
 

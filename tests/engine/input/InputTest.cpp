@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/ui/InputSystem.h"
 #include "engine/ui/Ui.h"
 #include "tests/engine/core/EngineFixture.h"
 

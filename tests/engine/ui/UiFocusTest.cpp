@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/input/Input.h"
+#include "engine/ui/InputSystem.h"
 #include "engine/ui/Modal.h"
 #include "engine/ui/UiFocus.h"
 #include "tests/engine/core/EngineFixture.h"

@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/InputSystem.h"
 #include "engine/ui/Ui.h"
 #include "tests/engine/core/EngineFixture.h"
 

@@ -1,5 +1,7 @@
 // The input system's part of the frame: the pointer finger goes to the UI router and, independently, to the
 // world collider under it.
+#include "engine/ui/InputSystem.h"
+
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
