@@ -15,7 +15,7 @@ seed() {  # the tree's files that each reader is given in real use
     FuzzJsonAssets) ls "$root"/assets/Maps/*.json "$root"/assets/Paths/*.json "$root"/assets/templates/*.json \
                        "$root"/assets/GameConfig.json "$root"/fuzz/seeds/json/* 2>/dev/null ;;
     FuzzPrefs)      ls "$root"/fuzz/seeds/prefs/* ;;
-    FuzzScript)     ls "$root"/tests/scenarios/*.txt "$root"/tests/scenarios/persist/*.txt ;;
+    FuzzScript)     ls "$root"/tests/scenarios/*.txt "$root"/tests/scenarios/persist/*.txt "$root"/fuzz/seeds/script/* ;;
     FuzzImageHeader) ls "$root"/assets/sprites/game/*.svg "$root"/assets/sprites/ui/*.svg "$root"/fuzz/seeds/png/* \
                        2>/dev/null | head -200 ;;
     FuzzReplay)     ls "$root"/fuzz/seeds/replay/* ;;

@@ -47,6 +47,8 @@ std::string Tokenize(std::string_view line, std::vector<Token>& out, std::string
         Token t;
         if (line[i] == '"') {
             size_t close = line.find('"', i + 1);
+            // A quote inside a word ('a"') leaves the next one without its pair.
+            if (close == std::string_view::npos) return "a quote is not closed";
             t.text = std::string(line.substr(i + 1, close - i - 1));
             t.quoted = true;
             i = close + 1;

@@ -110,6 +110,7 @@ TEST(ScenarioScript, BadLinesAreNamedWithFileAndLine) {
          "'until' is written 'until QUERY OP VALUE [TIMEOUT]', e.g. 'until hud.score >= 100 20'"},
         {"dump", "'dump' is written 'dump FILE'"},
         {"expect scene == \"HOME", "a quote is not closed"},
+        {"  click Start\" \"Home", "a quote is not closed"},  // the first quote belongs to a word
     };
     for (const auto& c : cases) {
         Script s;
