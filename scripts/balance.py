@@ -63,13 +63,13 @@ def upgrades(level):
     return {"power": min(10, 1 + (level - 1) // 3), "maxpower": min(5, (level - 1) // 6)}
 
 
-def run(game, level, seed, limit, work):
+def run(game, assets, level, seed, limit, work):
     prefs = work / f"prefs_{level}_{seed}.json"
     dump = work / f"dump_{level}_{seed}.json"
     script = work / "until_complete.txt"
     prefs.write_text(json.dumps(upgrades(level)))
     cmd = [str(game), "--headless", "--bot", "--level", str(level), "--seed", str(seed), "--prefs", str(prefs),
-           "--script", str(script), "--dump", str(dump)]
+           "--assets", str(assets), "--script", str(script), "--dump", str(dump)]
     proc = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=limit * 4 + 120)
     if not dump.exists():
         return {"level": level, "seed": seed, "error": (proc.stderr or "no dump written").strip()[-300:]}
@@ -221,7 +221,7 @@ def main():
         (work / "until_complete.txt").write_text(f"until panels.complete == true {args.limit}\n")
         jobs = [(n, s) for n in all_levels for s in range(1, seeds + 1)]
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-            rows = list(pool.map(lambda j: run(args.game, j[0], j[1], args.limit, work), jobs))
+            rows = list(pool.map(lambda j: run(args.game, args.assets, j[0], j[1], args.limit, work), jobs))
     summary = [summarise(rows, n) for n in all_levels]
 
     head = (f'{"level":>5} {"win%":>5} {"flawless%":>9} {"median s":>9} {"worst s":>8} {"deaths":>7} {"hits":>5} '
