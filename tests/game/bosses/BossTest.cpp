@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/extras/ShotPattern.h"
 #include "engine/flow/Timers.h"
+#include "engine/flow/Tween.h"
 #include "engine/input/Input.h"
 #include "game/bosses/Boss1.h"
 #include "game/bosses/Boss2.h"
@@ -340,6 +341,10 @@ TEST_F(Bosses, EachPlaysItsAttackAnimationWhenItAttacksThenIdlesAndFlashesWhenHi
         // Boss one's MoveDone is a burst already; the others start with their moving pattern.
         EXPECT_EQ(boss.skeleton->Current(), k == 0 ? "attack" : "idle");
         Seconds(boss.skeleton->Duration("attack") + 0.1f);
+        // From here only the test drives the attacks: the boss's own cycle (its glide to the next spot, its
+        // timed moves) would start the next one whenever its random timing says.
+        engine::Timers::CancelAll(boss);
+        engine::Tweens::Kill(boss.node());
         Attack(boss);
         Frames(1);
         EXPECT_EQ(boss.skeleton->Current(), "attack");
