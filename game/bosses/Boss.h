@@ -28,7 +28,6 @@ class Multicast {
 
 class Boss : public BossCore, public engine::AnimListener {
   public:
-    engine::Handle<engine::SkeletonAnim> skeAni;
     Multicast<std::string_view, std::string_view> CallbackEvent;
     Multicast<std::string_view> CallbackStart;
     Multicast<std::string_view> CallbackComplete;
@@ -39,7 +38,7 @@ class Boss : public BossCore, public engine::AnimListener {
 
   protected:
     Boss() = default;
-    Boss(const Boss& o) : BossCore(o), engine::AnimListener(o), skeAni(o.skeAni) {}
+    Boss(const Boss& o) : BossCore(o), engine::AnimListener(o) {}
     // The set-up before the first frame: subscribes to the animation.
     virtual void Start();
     void OnFirstFrame() override { Start(); }

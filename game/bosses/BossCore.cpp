@@ -52,7 +52,7 @@ BossCore::BossCore(const BossCore& o)
       spriteHealth(o.spriteHealth),
       coll(o.coll),
       typeBoss(o.typeBoss),
-      skeleton(o.skeleton) {}
+      skeAni(o.skeAni) {}
 
 void BossCore::OnCreate() {
     AllBosses().push_back(this);
@@ -97,23 +97,23 @@ void BossCore::Play(int sound) {
 }
 
 void BossCore::PlayAttack() {
-    if (!skeleton || !skeleton->HasAnimation("attack")) return;
-    skeleton->Play("attack", false);
-    skeleton->Queue("idle", true);
+    if (!skeAni || !skeAni->HasAnimation("attack")) return;
+    skeAni->Play("attack", false);
+    skeAni->Queue("idle", true);
 }
 
 void BossCore::Flash() {
-    if (!skeleton || flashPause_ > 0) return;
-    skeleton->SetColor(kHitTint);
+    if (!skeAni || flashPause_ > 0) return;
+    skeAni->SetColor(kHitTint);
     flashLeft_ = kHitTintSeconds;
     flashPause_ = kHitTintEvery;
 }
 
 float BossCore::ReachNow() const {
     float reach = 0;
-    if (skeleton) {
-        const float offset = skeleton->node().position().x - node().position().x;
-        for (const engine::SpritePart& p : skeleton->Parts()) {
+    if (skeAni) {
+        const float offset = skeAni->node().position().x - node().position().x;
+        for (const engine::SpritePart& p : skeAni->Parts()) {
             const float half = 0.5f * (std::fabs(p.a) * p.size.x + std::fabs(p.c) * p.size.y);
             reach = std::max(reach, std::fabs(offset + p.tx) + half);
         }
@@ -141,7 +141,7 @@ void BossCore::OnFrame() {
     flashPause_ -= dt;
     if (flashLeft_ > 0) {
         flashLeft_ -= dt;
-        if (flashLeft_ <= 0 && skeleton) skeleton->SetColor(engine::Color::White());
+        if (flashLeft_ <= 0 && skeAni) skeAni->SetColor(engine::Color::White());
     }
 }
 

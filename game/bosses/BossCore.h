@@ -36,7 +36,7 @@ class BossCore : public engine::Component,
     TypeBoss typeBoss = TypeBoss::Boss1;
     // The skeleton that draws the boss (none when the template draws one picture): it plays "idle", and
     // "attack" once at every attack; hits flash it.
-    engine::Handle<engine::SkeletonAnim> skeleton;
+    engine::Handle<engine::SkeletonAnim> skeAni;
 
     // Enables the collider and clears the death flag; the template's health stays.
     void Init() override;

@@ -125,7 +125,7 @@ class Bot : public engine::Behaviour<Bot> {
     bool sawGameOver_ = false, sawComplete_ = false;
     Field last_;  // what the finger saw in the last frame of play
     bool shipAlive_ = false;
-    int furthestWave_ = 0, lastMap_ = -1, lastEnemies_ = 0;
+    int furthestWave_ = 0, lastMap_ = -1;
     float lowestBossHealth_ = -1;
     struct Track {
         engine::Vec2 pos, vel;

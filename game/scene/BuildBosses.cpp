@@ -309,8 +309,7 @@ Node& MakeBoss(GameSceneContext& ctx, const BossFile& file, const PatternReader&
         anim.animation = "idle";
         anim.loop = true;
         anim.order = kBossOrder;
-        boss.skeleton = &anim;
-        if (auto* bridge = dynamic_cast<Boss*>(&boss)) bridge->skeAni = &anim;
+        boss.skeAni = &anim;
     } else {
         shape.AddComponent<engine::SpriteView>(LoadSprite(look.picture), 0, kBossOrder).size = look.size;
     }

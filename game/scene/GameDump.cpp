@@ -101,7 +101,7 @@ void DumpSession(nlohmann::json& out) {
                        {"isDie", boss->isDie},
                        {"shots", boss->ShotsFired()},
                        {"x", boss->node().position().x},
-                       {"anim", boss->skeleton ? std::string(boss->skeleton->Current()) : std::string()}};
+                       {"anim", boss->skeAni ? std::string(boss->skeAni->Current()) : std::string()}};
     } else {
         out["boss"] = nullptr;
     }

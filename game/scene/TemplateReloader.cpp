@@ -1,17 +1,15 @@
 #include "game/scene/TemplateReloader.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <vector>
 
 #include "engine/assets/AssetStore.h"
-#include "engine/assets/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "game/core/GameManager.h"
+#include "game/levels/LevelJson.h"
 #include "game/scene/GameScene.h"
 
 namespace game {
@@ -47,13 +45,9 @@ std::string TemplateReloader::EditProblem(std::string_view logical) {
     const auto path = engine::Assets::Resolve(logical, ".json");
     if (!path) return std::string(logical) + ".json is gone" + std::string(kKeeps);
     const std::string file = engine::Assets::Display(*path);
-    std::ifstream in(*path, std::ios::binary);
-    if (!in.is_open()) return file + ": cannot be read" + std::string(kKeeps);
-    std::stringstream text;
-    text << in.rdbuf();
     nlohmann::json j;
     std::string why;
-    if (!engine::ParseJsonText(text.str(), j, why)) return file + ": " + why + std::string(kKeeps);
+    if (!leveljson::ParseFile(*path, j, why)) return file + ": " + why + std::string(kKeeps);
     // A syntax error the store reported before is not a reason to stay silent about this version.
     engine::Assets::Forget(logical);
     const std::vector<std::string> problems = DryBuildProblems(file);

@@ -335,26 +335,26 @@ TEST_F(Bosses, EachPlaysItsAttackAnimationWhenItAttacksThenIdlesAndFlashesWhenHi
     for (int k = 0; k <= static_cast<int>(TypeBoss::Boss7); ++k) {
         SCOPED_TRACE(k + 1);
         BossCore& boss = Spawn<BossCore>(static_cast<TypeBoss>(k));
-        ASSERT_NE(boss.skeleton, nullptr);
+        ASSERT_NE(boss.skeAni, nullptr);
         boss.MoveDone();
         Frames(1);
         // Boss one's MoveDone is a burst already; the others start with their moving pattern.
-        EXPECT_EQ(boss.skeleton->Current(), k == 0 ? "attack" : "idle");
-        Seconds(boss.skeleton->Duration("attack") + 0.1f);
+        EXPECT_EQ(boss.skeAni->Current(), k == 0 ? "attack" : "idle");
+        Seconds(boss.skeAni->Duration("attack") + 0.1f);
         // From here only the test drives the attacks: the boss's own cycle (its glide to the next spot, its
         // timed moves) would start the next one whenever its random timing says.
         engine::Timers::CancelAll(boss);
         engine::Tweens::Kill(boss.node());
         Attack(boss);
         Frames(1);
-        EXPECT_EQ(boss.skeleton->Current(), "attack");
-        Seconds(boss.skeleton->Duration("attack") + 0.1f);
-        EXPECT_EQ(boss.skeleton->Current(), "idle");
+        EXPECT_EQ(boss.skeAni->Current(), "attack");
+        Seconds(boss.skeAni->Duration("attack") + 0.1f);
+        EXPECT_EQ(boss.skeAni->Current(), "idle");
 
         boss.OnHit(1);
-        EXPECT_NE(boss.skeleton->GetColor(), engine::Color::White());
+        EXPECT_NE(boss.skeAni->GetColor(), engine::Color::White());
         Seconds(0.2f);
-        EXPECT_EQ(boss.skeleton->GetColor(), engine::Color::White()) << "the flash is brief";
+        EXPECT_EQ(boss.skeAni->GetColor(), engine::Color::White()) << "the flash is brief";
         boss.node().SetActive(false);
     }
 }
