@@ -66,7 +66,7 @@ void BM_EngineFrame(benchmark::State& state) {
         drones.push_back(&d);
     }
     IdleSystem system;
-    FrameLoop::AddSystem(system);
+    FrameSystems::Add(system);
     // Warm up: every list reaches its steady size, every loop has turned at least once.
     FrameLoop::RunFrames(120);
 
@@ -84,7 +84,7 @@ void BM_EngineFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.counters["nodes"] = static_cast<double>(count);
-    FrameLoop::RemoveSystem(system);
+    FrameSystems::Remove(system);
     scene.reset();
     Resets::All();
     Log::SetStderr(stderrWas);

@@ -32,14 +32,14 @@ class GameRun {
         engine::Audio::SetSilent(true);
         engine::Platform::SetHeadless(true);
         scene_ = std::make_unique<engine::Scene>();
-        engine::FrameLoop::AddSystem(physics_);
-        engine::FrameLoop::AddSystem(input_);
+        engine::FrameSystems::Add(physics_);
+        engine::FrameSystems::Add(input_);
         game::RegisterScenes();
         scene_->LoadNow("Game");
     }
     ~GameRun() {
-        engine::FrameLoop::RemoveSystem(input_);
-        engine::FrameLoop::RemoveSystem(physics_);
+        engine::FrameSystems::Remove(input_);
+        engine::FrameSystems::Remove(physics_);
         scene_.reset();
         engine::Resets::All();
     }

@@ -29,7 +29,6 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/InputSystem.h"
-#include "engine/ui/Ui.h"
 
 namespace engine {
 namespace {
@@ -278,9 +277,9 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
     int status = 0;
     {
         PhysicsSystem physics;  // leaves the frame loop when it goes
-        FrameLoop::AddSystem(physics);
-        FrameLoop::AddSystem(input);
-        FrameLoop::AddSystem(render);
+        FrameSystems::Add(physics);
+        FrameSystems::Add(input);
+        FrameSystems::Add(render);
         auto scene = std::make_unique<Scene>();
         scene->LoadNow(config.firstScene);
 
@@ -322,8 +321,8 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
         // Down in the reverse order: the scene with its destroy callbacks first, while every service still
         // works.
         scene.reset();
-        FrameLoop::RemoveSystem(render);
-        FrameLoop::RemoveSystem(input);
+        FrameSystems::Remove(render);
+        FrameSystems::Remove(input);
     }
     recorder.reset();
     if (window && !opt.fullscreen && !replay) {

@@ -1,7 +1,5 @@
 #include "engine/app/FrameLoop.h"
 
-#include <algorithm>
-
 #include "engine/core/Resets.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -9,8 +7,6 @@
 #include "engine/flow/Sequence.h"
 #include "engine/flow/Timers.h"
 #include "engine/flow/Tween.h"
-#include "engine/physics/Physics2D.h"
-#include "engine/ui/Modal.h"
 
 namespace engine {
 namespace {

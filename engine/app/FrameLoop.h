@@ -9,9 +9,6 @@ class FrameLoop {
   public:
     static constexpr float kHeadlessStep = 1.0f / 60.0f;
 
-    static void AddSystem(FrameSystem& s) { FrameSystems::Add(s); }
-    static void RemoveSystem(FrameSystem& s) { FrameSystems::Remove(s); }
-
     // One frame of `unscaledDelta` real seconds.
     static void RunFrame(float unscaledDelta = kHeadlessStep);
     // The headless driver: n frames of a fixed 1/60 s.

@@ -8,6 +8,7 @@ namespace engine {
 
 struct Viewport {
     float x = 0, y = 0, w = 540, h = 960;  // the letterboxed area inside the window, in pixels
+    bool operator==(const Viewport&) const = default;
 };
 
 class Camera : public Behaviour<Camera> {

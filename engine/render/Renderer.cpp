@@ -178,9 +178,7 @@ bool DrawWindowFrame() {
     }
     Viewport rect{std::round(vp.x), std::round(vp.y), std::round(vp.w), std::round(vp.h)};
     // Placed anew (a resize), the picture must reach the window again even when it is the same.
-    if (rect.x != st.frameRect.x || rect.y != st.frameRect.y || rect.w != st.frameRect.w ||
-        rect.h != st.frameRect.h)
-        st.shown.Forget();
+    if (rect != st.frameRect) st.shown.Forget();
     st.frameRect = rect;
     // In the window surface's own format when we can draw it (a window's XRGB): presenting is then a plain
     // copy of rows instead of a conversion of every pixel.

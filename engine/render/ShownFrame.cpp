@@ -3,10 +3,6 @@
 namespace engine::render {
 namespace {
 
-bool Same(const Viewport& a, const Viewport& b) {
-    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
-
 uint64_t SerialOf(const raster::Image* img) {
     return img ? img->serial : 0;
 }
@@ -14,7 +10,7 @@ uint64_t SerialOf(const raster::Image* img) {
 }  // namespace
 
 bool ShownFrame::Unchanged(const DrawList& list) const {
-    if (!valid_ || list.width != width_ || list.height != height_ || !Same(list.viewport, viewport_) ||
+    if (!valid_ || list.width != width_ || list.height != height_ || list.viewport != viewport_ ||
         list.background != background_ || list.items.size() != items_.size())
         return false;
     for (size_t i = 0; i < items_.size(); ++i) {

@@ -12,13 +12,6 @@
 namespace engine {
 namespace {
 
-// The pressed object may have been destroyed or switched off since the press.
-Node* Reachable(const Handle<Node>& h) {
-    Node* n = h.get();
-    return n && n->scene() == Scene::Current() && n->activeInHierarchy() && !n->IsDestroyPending() ? n
-                                                                                                   : nullptr;
-}
-
 template <class Fn>
 void EachComponent(Node& n, Fn fn) {
     // By index: a handler may add components to its own node.
@@ -72,7 +65,7 @@ void InputSystem::BeforeFramePass() {
                 pressedNode_ = own;
                 pressedBody_ = &body != &own ? Handle<Node>(body) : Handle<Node>();
                 EachComponent(own, [&](Component& comp) { comp.OnPointerPress(world); });
-                if (Node* b = Reachable(pressedBody_))
+                if (Node* b = UiRouter::Reachable(pressedBody_))
                     EachComponent(*b, [&](Component& comp) { comp.OnPointerPress(world); });
             }
             break;
@@ -87,9 +80,9 @@ void InputSystem::BeforeFramePass() {
             Handle<Node> own = pressedNode_;
             Handle<Node> body = pressedBody_;
             pressedNode_ = pressedBody_ = {};
-            if (Node* n = Reachable(own))
+            if (Node* n = UiRouter::Reachable(own))
                 EachComponent(*n, [&](Component& comp) { comp.OnPointerRelease(world); });
-            if (Node* n = Reachable(body))
+            if (Node* n = UiRouter::Reachable(body))
                 EachComponent(*n, [&](Component& comp) { comp.OnPointerRelease(world); });
             break;
         }

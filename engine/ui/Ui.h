@@ -142,6 +142,9 @@ struct PointerClickReceiver {
 // Finding UI elements under a point, and routing presses and clicks (driven by the input system).
 class UiRouter {
   public:
+    // What a handle taken at a press names, if it is still in the current scene, active and not about to be
+    // destroyed; else nullptr. Input routing asks the same of what it pressed.
+    static Node* Reachable(const Handle<Node>& h);
     // The topmost active raycast target (image, text with raycastTarget, button) containing the world point.
     static Node* Pick(Vec2 worldPoint);
     // A press and release at a world point: the button under the pointer at release that was also pressed

@@ -113,6 +113,10 @@ void CollectButtons(Node& n, std::vector<UiButton*>& out) {
 
 }  // namespace
 
+Node* UiRouter::Reachable(const Handle<Node>& h) {
+    return Still(h);
+}
+
 Node* UiRouter::Pick(Vec2 worldPoint) {
     Scene* scene = Scene::Current();
     if (!scene) return nullptr;

@@ -41,8 +41,8 @@ class GameFixture : public ::testing::Test {
         scene_ = std::make_unique<engine::Scene>();
     }
     void TearDown() override {
-        if (inputAdded_) engine::FrameLoop::RemoveSystem(input_);
-        if (physics_) engine::FrameLoop::RemoveSystem(*physics_);
+        if (inputAdded_) engine::FrameSystems::Remove(input_);
+        if (physics_) engine::FrameSystems::Remove(*physics_);
         scene_.reset();
         physics_.reset();
         engine::Resets::All();
@@ -51,8 +51,8 @@ class GameFixture : public ::testing::Test {
     // Builds the scene "Game" with physics and input in the frame loop, as the executable does.
     void BuildGame() {
         physics_ = std::make_unique<engine::PhysicsSystem>();
-        engine::FrameLoop::AddSystem(*physics_);
-        engine::FrameLoop::AddSystem(input_);
+        engine::FrameSystems::Add(*physics_);
+        engine::FrameSystems::Add(input_);
         inputAdded_ = true;
         RegisterScenes();
         scene_->LoadNow("Game");

@@ -74,11 +74,11 @@ class PhysicsSteps : public Clock, public ::testing::WithParamInterface<StepCase
 
 TEST_P(PhysicsSteps, FixedStepsOnScaledTime) {
     StepCounter system;
-    FrameLoop::AddSystem(system);
+    FrameSystems::Add(system);
     Probe& p = Root("Body").AddComponent<Probe>();
     Time::SetTimeScale(GetParam().scale);
     Frames(GetParam().frames);
-    FrameLoop::RemoveSystem(system);
+    FrameSystems::Remove(system);
     EXPECT_NEAR(p.steps, GetParam().steps, 1);
     EXPECT_EQ(system.steps, p.steps);
     if (system.steps > 0) {
@@ -110,7 +110,7 @@ struct QuitsAfterOne : FrameSystem {
     int renders = 0, ends = 0;
     void Render() override {
         ++renders;
-        FrameLoop::RemoveSystem(*this);
+        FrameSystems::Remove(*this);
     }
     void EndFrame() override { ++ends; }
 };
@@ -126,16 +126,16 @@ TEST_F(Clock, SystemsRunInOrderAndMayLeaveDuringAFrame) {
     std::string log;
     Ordered late(5, log), early(-1, log);
     QuitsAfterOne quits;
-    FrameLoop::AddSystem(late);
-    FrameLoop::AddSystem(quits);
-    FrameLoop::AddSystem(early);
-    FrameLoop::AddSystem(early);  // once only
+    FrameSystems::Add(late);
+    FrameSystems::Add(quits);
+    FrameSystems::Add(early);
+    FrameSystems::Add(early);  // once only
     Frames(2);
     EXPECT_EQ(log, "-15-15");
     EXPECT_EQ(quits.renders, 1);
     EXPECT_EQ(quits.ends, 0) << "a removed system gets no more calls, even later in the same frame";
-    FrameLoop::RemoveSystem(late);
-    FrameLoop::RemoveSystem(early);
+    FrameSystems::Remove(late);
+    FrameSystems::Remove(early);
 }
 
 // ---- Random

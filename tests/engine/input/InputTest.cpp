@@ -47,11 +47,11 @@ class InputTest : public test::EngineFixture {
     InputTest() {
         Input::Reset();
         UiRouter::Reset();
-        FrameLoop::AddSystem(system);
+        FrameSystems::Add(system);
         Root("Log").AddComponent<InputLog>().frames = &frames;
     }
     ~InputTest() override {
-        FrameLoop::RemoveSystem(system);
+        FrameSystems::Remove(system);
         Input::Reset();
     }
 

@@ -44,10 +44,10 @@ class PhysicsFixture : public EngineFixture {
   protected:
     PhysicsFixture() {
         Physics2D::Reset();
-        FrameLoop::AddSystem(physics_);
+        FrameSystems::Add(physics_);
     }
     ~PhysicsFixture() override {
-        FrameLoop::RemoveSystem(physics_);
+        FrameSystems::Remove(physics_);
         Physics2D::Reset();
     }
 

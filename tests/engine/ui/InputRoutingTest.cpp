@@ -38,13 +38,13 @@ class InputRoutingTest : public test::EngineFixture {
         Input::Reset();
         UiRouter::Reset();
         Camera::SetScreenSize(540, 960);
-        FrameLoop::AddSystem(input);
-        FrameLoop::AddSystem(physics);
+        FrameSystems::Add(input);
+        FrameSystems::Add(physics);
         camera = &Root("Main Camera").AddComponent<Camera>();
     }
     ~InputRoutingTest() override {
-        FrameLoop::RemoveSystem(input);
-        FrameLoop::RemoveSystem(physics);
+        FrameSystems::Remove(input);
+        FrameSystems::Remove(physics);
         Input::Reset();
         UiRouter::Reset();
     }

@@ -19,13 +19,13 @@ class UiFocusTest : public test::EngineFixture {
     UiFocusTest() {
         Input::Reset();
         UiRouter::Reset();
-        FrameLoop::AddSystem(system);
+        FrameSystems::Add(system);
         canvas = &Canvas("Canvas", 0);
         Node& top = Canvas("Focus", 100);
         navigator = &top.AddComponent<UiNavigator>();
     }
     ~UiFocusTest() override {
-        FrameLoop::RemoveSystem(system);
+        FrameSystems::Remove(system);
         Input::Reset();
         Modal::Reset();
     }

@@ -38,7 +38,7 @@ class EnemyFixture : public GameFixture {
     void SetUp() override {
         GameFixture::SetUp();
         physics_ = std::make_unique<engine::PhysicsSystem>();
-        engine::FrameLoop::AddSystem(*physics_);
+        engine::FrameSystems::Add(*physics_);
         engine::Scene& s = scene();
         s.BeginBuild();
         ctx_ = std::make_unique<GameSceneContext>(GameSceneContext{s});
