@@ -7,6 +7,10 @@ namespace game {
 void SoundManager::OnCreate() {
     Instance.Set(this);
     SoundEnemies.clear();
+    SoundEnemies.reserve(kEnemyChannels);
+    spareEnemyChannels_.clear();
+    for (int i = 0; i < kEnemyChannels; ++i)
+        spareEnemyChannels_.push_back(&node().AddComponent<engine::AudioChannel>());
     ClickButton = &node().AddComponent<engine::AudioChannel>();
     SoundBG = &node().AddComponent<engine::AudioChannel>();
     SoundBG->loop = true;
@@ -67,7 +71,12 @@ void SoundManager::PlaySoundEnemy(int id) {
         }
     }
     if (!channel) {
-        channel = &node().AddComponent<engine::AudioChannel>();
+        if (spareEnemyChannels_.empty()) {
+            channel = &node().AddComponent<engine::AudioChannel>();
+        } else {
+            channel = spareEnemyChannels_.back();
+            spareEnemyChannels_.pop_back();
+        }
         SoundEnemies.push_back(channel);
     }
     switch (id) {

@@ -41,7 +41,12 @@ class SoundManager : public engine::Behaviour<SoundManager> {
     static constexpr int kBossShot = 8;
     static constexpr int kBossDie = 9;
 
+    // Enemy channels made idle up front: weapon 12 on a full formation keeps some 40 hit sounds going at
+    // once, and a channel made in play allocates. The 48 cost about 5 KB.
+    static constexpr int kEnemyChannels = 48;
+
     static inline engine::InstanceSlot<SoundManager> Instance;
+    // The enemy channels in use so far; the list grows (from the idle ones first) only when all are busy.
     std::vector<engine::AudioChannel*> SoundEnemies;
     engine::AudioChannel* ClickButton = nullptr;
     engine::AudioChannel* SoundBulletPlayer = nullptr;
@@ -65,7 +70,8 @@ class SoundManager : public engine::Behaviour<SoundManager> {
 
   private:
     std::string musicName_;
-    Scene musicScene_ = Scene::SHOP;  // none yet
+    std::vector<engine::AudioChannel*> spareEnemyChannels_;  // idle, not yet in SoundEnemies
+    Scene musicScene_ = Scene::SHOP;                         // none yet
 };
 
 }  // namespace game

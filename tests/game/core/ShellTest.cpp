@@ -320,6 +320,19 @@ TEST_F(Shell, EnemyChannelsGrowOnlyWhenAllAreBusy) {
     EXPECT_EQ(sm->SoundEnemies.size(), 3u);
 }
 
+// A full formation under the strongest weapon keeps dozens of hit sounds going: the channels for them are
+// made when the manager is, and a new one is added only once all of those are busy.
+TEST_F(Shell, BusyEnemySoundsTakeTheIdleChannelsBeforeMakingOne) {
+    auto* sm = SoundManager::Instance.get();
+    const size_t components = sm->node().components().size();
+    for (int i = 0; i < SoundManager::kEnemyChannels; ++i) sm->PlaySoundEnemy(1);
+    EXPECT_EQ(sm->SoundEnemies.size(), static_cast<size_t>(SoundManager::kEnemyChannels));
+    EXPECT_EQ(sm->node().components().size(), components);
+    sm->PlaySoundEnemy(1);
+    EXPECT_EQ(sm->SoundEnemies.size(), static_cast<size_t>(SoundManager::kEnemyChannels) + 1);
+    EXPECT_EQ(sm->node().components().size(), components + 1);
+}
+
 TEST_F(Shell, WeaponHitSoundLetsBasicKindsFinish) {
     auto* sm = SoundManager::Instance.get();
     sm->PlaySoundBulletPlayer(1);
