@@ -115,8 +115,9 @@ void ManagerAds::RequestInterstitial() {
     interstitial->Load(AdRequest{});
 }
 
-void ManagerAds::ShowInterstitial(std::function<void()> callback) {
+void ManagerAds::ShowInterstitial(engine::Component& owner, std::function<void()> callback) {
     OnInterstitialClosed = callback;
+    interstitialOwner = owner;
     if (engine::Platform::IsEditor()) {
         if (callback) callback();
         return;
@@ -160,7 +161,7 @@ engine::Sequence ManagerAds::InterstitialCompletionAfterAFrame() {
         // Cleared before it runs, so a caller that asks again at once keeps its new request.
         auto callback = std::move(OnInterstitialClosed);
         OnInterstitialClosed = nullptr;
-        callback();
+        if (interstitialOwner) callback();
     }
 }
 
@@ -190,9 +191,10 @@ void ManagerAds::HandleRewardBasedVideoFailedToLoad() {
     }
 }
 
-void ManagerAds::ShowRewardedVideo(std::function<void(bool)> callback) {
+void ManagerAds::ShowRewardedVideo(engine::Component& owner, std::function<void(bool)> callback) {
     triggerCompleteMethod = true;
     OnCompleteMethod = callback;
+    completeOwner = owner;
     if (engine::Platform::IsEditor()) {
         if (callback) callback(true);
         return;
@@ -241,13 +243,14 @@ void ManagerAds::RewardedCompletion(bool rewarded) {
     StartSequence(RewardedCompletionAfterAFrame(rewarded));
 }
 
-// Only the first completion after a request reaches the caller: it clears the callback.
+// Only the first completion after a request reaches the caller, and only while the caller is there: it clears
+// the callback.
 engine::Sequence ManagerAds::RewardedCompletionAfterAFrame(bool rewarded) {
     co_await engine::NextFrame();
     if (OnCompleteMethod) {
         auto callback = std::move(OnCompleteMethod);
         OnCompleteMethod = nullptr;
-        callback(rewarded);
+        if (completeOwner) callback(rewarded);
     }
 }
 

@@ -4,6 +4,8 @@
 // nothing loaded. It honours the ad-free flag, reloads every ad after use, retries failed rewarded-video
 // loads a bounded number of times, and answers its callers one frame after the network's report. In the
 // desktop editor (--editor) interstitials answer at once and every rewarded video pays at once.
+// The manager outlives scenes and screens, its callers do not: every request names the component that asked,
+// and an answer that comes after that component is gone is dropped.
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,7 +36,9 @@ class ManagerAds : public engine::Behaviour<ManagerAds> {
     std::shared_ptr<InterstitialAd> interstitial;
     RewardedVideoAd* rewardBasedVideo = nullptr;
     std::function<void(bool)> OnCompleteMethod;
+    engine::Handle<engine::Component> completeOwner;
     std::function<void()> OnInterstitialClosed;
+    engine::Handle<engine::Component> interstitialOwner;
     bool bannerLoaded = false;
     int maxRetryCount = 10;
     int currentRetryRewardedVideo = 0;
@@ -50,8 +54,9 @@ class ManagerAds : public engine::Behaviour<ManagerAds> {
     void RemoveAds();
     void ShowBanner();
     void HideBanner();
-    void ShowInterstitial(std::function<void()> callback);
-    void ShowRewardedVideo(std::function<void(bool)> callback);
+    // The callback runs only while its owner is still there.
+    void ShowInterstitial(engine::Component& owner, std::function<void()> callback);
+    void ShowRewardedVideo(engine::Component& owner, std::function<void(bool)> callback);
     bool IsRewardVideoAvailable() const;
     void RateApp();
     void MoreGame();

@@ -17,15 +17,13 @@ void TestAds::ShowReward() {
     Say("Start Show RW");
     if (!ManagerAds::Ins) return;
     ManagerAds::Ins->ShowRewardedVideo(
-        [this](bool rewarded) { Say(rewarded ? "Complete RW" : "Request RW Fail"); });
+        *this, [this](bool rewarded) { Say(rewarded ? "Complete RW" : "Request RW Fail"); });
 }
 
 void TestAds::ShowFull() {
     Say("Start Show Full");
     if (!ManagerAds::Ins) return;
-    ManagerAds::Ins->ShowInterstitial([self = engine::Handle<TestAds>(this)] {
-        if (TestAds* panel = self.get()) panel->Say("Close Full");
-    });
+    ManagerAds::Ins->ShowInterstitial(*this, [this] { Say("Close Full"); });
 }
 
 }  // namespace game

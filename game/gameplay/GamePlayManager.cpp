@@ -26,11 +26,11 @@ namespace game {
 
 namespace {
 
-// The panel shows when the interstitial is over; with no ad manager in the scene there is nothing to wait
-// for.
-void AfterInterstitial(std::function<void()> then) {
+// The panel shows when the interstitial is over, if the session is still there; with no ad manager in the
+// scene there is nothing to wait for.
+void AfterInterstitial(GamePlayManager& session, std::function<void()> then) {
     if (ManagerAds::Ins)
-        ManagerAds::Ins->ShowInterstitial(std::move(then));
+        ManagerAds::Ins->ShowInterstitial(session, std::move(then));
     else
         then();
 }
@@ -197,7 +197,7 @@ void GamePlayManager::ChangeState(StateGame target) {
             state = StateGame::PLAY;
             break;
         case StateGame::PAUSE:
-            AfterInterstitial([this] {
+            AfterInterstitial(*this, [this] {
                 if (panelPause) Extensions::Show(*panelPause, 0);
             });
             // At once as well: the game must stop even while an ad is still loading.
@@ -218,7 +218,7 @@ void GamePlayManager::ChangeState(StateGame target) {
             if (IsDecided()) return;
             outcome_ = Outcome::Lost;
             if (auto* ship = PlayerController::Instance.get()) ship->HidePlayButtons();
-            AfterInterstitial([this] {
+            AfterInterstitial(*this, [this] {
                 if (panelGameOver) Extensions::Show(*panelGameOver, 0);
             });
             engine::Log::Message("Gameover");
@@ -248,7 +248,7 @@ engine::Sequence GamePlayManager::WinSequence() {
         glide_ = engine::Tweens::Move(ship->node(), {0, 0, 0}, 0.5f);
         co_await engine::WaitUntil([this] { return !glide_.IsActive(); });
     }
-    AfterInterstitial([this] {
+    AfterInterstitial(*this, [this] {
         if (panelComplete) Extensions::Show(*panelComplete, 0);
     });
 }

@@ -31,13 +31,11 @@ void PanelComplete::OnActivate() {
 
 void PanelComplete::ButtonX2Click() {
     if (!ManagerAds::Ins) return;
-    // The ads outlive the scene: the panel may be gone by the time the video ends.
-    ManagerAds::Ins->ShowRewardedVideo([self = engine::Handle<PanelComplete>(this)](bool rewarded) {
-        PanelComplete* panel = self.get();
-        if (!rewarded || !panel) return;
-        if (panel->btnX2) panel->btnX2->node().SetActive(false);
-        if (GameManager::Instance) GameManager::Instance->ChangeCoin(panel->coin);
-        if (panel->txtCoin) panel->txtCoin->SetText(std::to_string(panel->coin * 2));
+    ManagerAds::Ins->ShowRewardedVideo(*this, [this](bool rewarded) {
+        if (!rewarded) return;
+        if (btnX2) btnX2->node().SetActive(false);
+        if (GameManager::Instance) GameManager::Instance->ChangeCoin(coin);
+        if (txtCoin) txtCoin->SetText(std::to_string(coin * 2));
     });
 }
 

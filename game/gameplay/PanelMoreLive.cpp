@@ -40,9 +40,8 @@ void PanelMoreLive::ClickBuyCoin(engine::UiButton& btn) {
 void PanelMoreLive::ClickShowVideo(engine::UiButton& btn) {
     Extensions::Click(btn, [this] {
         if (!ManagerAds::Ins) return;
-        // The ads outlive the scene: the panel may be gone by the time the video ends.
-        ManagerAds::Ins->ShowRewardedVideo([self = engine::Handle<PanelMoreLive>(this)](bool rewarded) {
-            if (PanelMoreLive* panel = self.get(); panel && rewarded) panel->MoreLive();
+        ManagerAds::Ins->ShowRewardedVideo(*this, [this](bool rewarded) {
+            if (rewarded) MoreLive();
         });
     });
 }

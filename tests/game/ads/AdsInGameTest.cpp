@@ -1,6 +1,6 @@
 // The test networks in the built game: a shown ad freezes the game beneath and takes every input, its close
-// button works after the countdown, a rewarded video pays only when it has played to its end, and the
-// analytics log writes one JSON line per event.
+// button works after the countdown, a rewarded video pays only when it has played to its end, an ad outlives
+// the scene of the caller that asked for it, and the analytics log writes one JSON line per event.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +18,9 @@
 #include "game/ads/AdOverlay.h"
 #include "game/ads/AnalyticsLog.h"
 #include "game/ads/ManagerAds.h"
+#include "game/core/GameManager.h"
+#include "game/gameplay/GamePlayManager.h"
+#include "game/gameplay/PanelGameOver.h"
 #include "tests/game/GameFixture.h"
 
 namespace game {
@@ -44,7 +47,7 @@ class AdsInGame : public testing::GameFixture {
 TEST_F(AdsInGame, AnInterstitialFreezesTheGameTakesTheInputAndLetsTheCallerGoOnWhenClosed) {
     ASSERT_TRUE(ads().InterstitialLoaded());
     int calls = 0;
-    ads().ShowInterstitial([&] { ++calls; });
+    ads().ShowInterstitial(ads(), [&] { ++calls; });
     EXPECT_EQ(ads().Showing(), "interstitial");
     EXPECT_TRUE(engine::Modal::IsOpen());
     engine::Time::SetTimeScale(1);
@@ -70,7 +73,7 @@ TEST_F(AdsInGame, ARewardedVideoPaysWhenItEndsAndNotWhenClosedEarly) {
     // Early close: no reward, once.
     ASSERT_TRUE(ads().IsRewardVideoAvailable());
     std::vector<bool> heard;
-    ads().ShowRewardedVideo([&](bool r) { heard.push_back(r); });
+    ads().ShowRewardedVideo(ads(), [&](bool r) { heard.push_back(r); });
     EXPECT_EQ(ads().Showing(), "rewarded");
     Seconds(1);
     ASSERT_TRUE(ads().overlay->btnClose->interactable);
@@ -82,7 +85,7 @@ TEST_F(AdsInGame, ARewardedVideoPaysWhenItEndsAndNotWhenClosedEarly) {
     Seconds(10);
     ASSERT_TRUE(ads().IsRewardVideoAvailable());
     heard.clear();
-    ads().ShowRewardedVideo([&](bool r) { heard.push_back(r); });
+    ads().ShowRewardedVideo(ads(), [&](bool r) { heard.push_back(r); });
     Seconds(5.2f);
     EXPECT_EQ(heard, std::vector<bool>{true});
     EXPECT_EQ(ads().Showing(), "rewarded");
@@ -90,6 +93,32 @@ TEST_F(AdsInGame, ARewardedVideoPaysWhenItEndsAndNotWhenClosedEarly) {
     Frames(3);
     EXPECT_EQ(heard, std::vector<bool>{true});
     EXPECT_EQ(ads().Showing(), "none");
+}
+
+// The scene is built again while the game-over interstitial shows (as an edited template file does in a
+// development run): the ad stays, and closing it calls nothing of the session that asked for it.
+TEST_F(AdsInGame, AnInterstitialOutlivesTheSessionThatAskedForIt) {
+    GameManager::Instance->ChangeState(Scene::GAMEPLAY);
+    Seconds(5);  // the loading screen
+    ASSERT_TRUE(ads().InterstitialLoaded());
+    engine::Handle<GamePlayManager> asked = GamePlayManager::Instance.get();
+    ASSERT_TRUE(asked);
+    asked->ChangeState(StateGame::GAMEOVER);
+    ASSERT_EQ(ads().Showing(), "interstitial");
+
+    scene().Load("Game");
+    Frames(2);
+    ASSERT_FALSE(asked) << "the session that asked is gone";
+    GamePlayManager* now = GameManager::Instance->gamePlayManager;
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(ads().Showing(), "interstitial") << "the ad is the manager's, not the scene's";
+    Seconds(3);
+    ASSERT_TRUE(ads().overlay->btnClose->interactable);
+    Close();
+    Frames(3);
+    EXPECT_NE(ads().Showing(), "interstitial");
+    ASSERT_TRUE(now->panelGameOver);
+    EXPECT_FALSE(now->panelGameOver->node().activeInHierarchy()) << "the new session lost nothing";
 }
 
 TEST(AnalyticsLogFile, OneJsonLinePerEventBesideThePreferences) {

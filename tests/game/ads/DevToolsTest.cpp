@@ -69,6 +69,25 @@ TEST_F(DevTools, TheDiagnosticsPanelAsksForEachAdKindAndReports) {
     EXPECT_EQ(t->desTxt->text, "Complete RW");
 }
 
+// The scene is built again while the panel's video plays: the new panel hears nothing of the old one's ad.
+TEST_F(DevTools, APanelBuiltAgainWhileItsVideoPlaysHearsNothing) {
+    Build(true);
+    TestAds* t = Panel();
+    ASSERT_NE(t, nullptr);
+    engine::Handle<TestAds> asked = t;
+    t->ShowReward();
+    ASSERT_EQ(ManagerAds::Ins->Showing(), "rewarded");
+    scene().Load("Game");
+    Frames(2);
+    ASSERT_FALSE(asked);
+    Seconds(5.2f);
+    CloseAd();
+    Frames(2);
+    EXPECT_NE(ManagerAds::Ins->Showing(), "rewarded");
+    ASSERT_NE(Panel(), nullptr);
+    EXPECT_EQ(Panel()->desTxt->text, "");
+}
+
 TEST_F(DevTools, F1ShowsAndHidesTheLogOverlay) {
     Build(true);
     engine::Node* overlay = scene().FindPath("Debug/HDebug");

@@ -1,6 +1,6 @@
 // The advertising manager's rules over a scripted network: the ad-free flag, the banner that stays hidden
 // until asked again, bounded rewarded retries, one answer per request, the secondary network as fallback,
-// and the desktop editor's answers.
+// the desktop editor's answers, and callers that are gone before their answer.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,6 +27,9 @@ struct RecordingLogger : AnalyticsLogger {
     std::vector<std::string> events;
     void LogEvent(const std::string& name) override { events.push_back(name); }
 };
+
+// The component that asks for an ad, as a panel or the session does.
+struct Caller : engine::Behaviour<Caller> {};
 
 class Ads : public ::testing::Test {
   protected:
@@ -55,11 +58,22 @@ class Ads : public ::testing::Test {
         return ads;
     }
     void Frames(int n) { engine::FrameLoop::RunFrames(n); }
+    Caller& caller() {
+        if (!caller_) caller_ = &scene_->CreateRoot("Caller").AddComponent<Caller>();
+        return *caller_;
+    }
+    // The caller goes now, as its screen or its scene would; the next caller() is a new one.
+    void DestroyCaller() {
+        caller_->node().Destroy();
+        scene_->ProcessDestroys();
+        caller_ = nullptr;
+    }
 
     std::shared_ptr<FakePrimary> primary_ = std::make_shared<FakePrimary>();
     std::shared_ptr<FakeSecondary> secondary_ = std::make_shared<FakeSecondary>();
     std::shared_ptr<RecordingLogger> logger_ = std::make_shared<RecordingLogger>();
     std::unique_ptr<engine::Scene> scene_;
+    Caller* caller_ = nullptr;
 };
 
 TEST_F(Ads, StartingRequestsTheRewardedVideoAndAnInterstitialAndInitialisesTheSecondaryNetwork) {
@@ -99,7 +113,7 @@ TEST_P(InterstitialRoute, ShowsTheRightAdAndCallsBackOnce) {
     if (c.secondaryReady) secondary_->ready = {"video"};
 
     int calls = 0;
-    ads.ShowInterstitial([&] { ++calls; });
+    ads.ShowInterstitial(caller(), [&] { ++calls; });
     EXPECT_EQ(primary_->interstitial().shows, c.primaryShows);
     EXPECT_EQ(static_cast<int>(secondary_->shows.size()), c.secondaryShows);
     EXPECT_EQ(calls, c.calledAtOnce ? 1 : 0);
@@ -137,7 +151,7 @@ TEST_F(Ads, EverySecondaryResultLetsTheInterstitialCallerGoOn) {
     secondary_->ready = {"video"};
     for (ShowResult r : {ShowResult::Failed, ShowResult::Skipped, ShowResult::Finished}) {
         int calls = 0;
-        ads.ShowInterstitial([&] { ++calls; });
+        ads.ShowInterstitial(caller(), [&] { ++calls; });
         ASSERT_FALSE(secondary_->shows.empty());
         secondary_->shows.back().second(r);
         Frames(2);
@@ -149,8 +163,8 @@ TEST_F(Ads, ANewInterstitialRequestReplacesThePendingCaller) {
     ManagerAds& ads = Start();
     primary_->interstitial().loaded = true;
     int first = 0, second = 0;
-    ads.ShowInterstitial([&] { ++first; });
-    ads.ShowInterstitial([&] { ++second; });
+    ads.ShowInterstitial(caller(), [&] { ++first; });
+    ads.ShowInterstitial(caller(), [&] { ++second; });
     primary_->interstitial().onClosed();
     Frames(2);
     EXPECT_EQ(first, 0);
@@ -233,7 +247,7 @@ TEST_P(RewardOutcome, TheCallerHearsOnce) {
     ManagerAds& ads = Start();
     primary_->rewarded.loaded = c.primaryLoaded;
     std::vector<bool> heard;
-    ads.ShowRewardedVideo([&](bool r) { heard.push_back(r); });
+    ads.ShowRewardedVideo(caller(), [&](bool r) { heard.push_back(r); });
     if (c.editor) {
         EXPECT_EQ(heard, c.answers) << "at once";
         EXPECT_EQ(primary_->rewarded.shows, 0);
@@ -282,12 +296,79 @@ INSTANTIATE_TEST_SUITE_P(
                       RewardCase{"EditorPaysAtOnce", true, false, {}, {true}}),
     testing_names::ByName());
 
+// ---- callers that are gone
+// ------------------------------------------------------------------------------------
+
+struct GoneCase {
+    const char* name;
+    bool rewarded, secondary;
+    bool goneAfterReport;  // else gone while the ad still shows
+};
+
+class CallerGone : public Ads, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(CallerGone, HearsNothingAndTheNextCallerIsAnswered) {
+    const GoneCase& c = GetParam();
+    ManagerAds& ads = Start();
+    primary_->interstitial().loaded = !c.secondary;
+    primary_->rewarded.loaded = !c.secondary;
+    if (c.secondary) secondary_->ready = {"video", "rewardedVideo"};
+    auto show = [&](int& calls) {
+        if (c.rewarded)
+            ads.ShowRewardedVideo(caller(), [&calls](bool) { ++calls; });
+        else
+            ads.ShowInterstitial(caller(), [&calls] { ++calls; });
+    };
+    auto finish = [&] {
+        if (c.secondary) {
+            ASSERT_FALSE(secondary_->shows.empty());
+            secondary_->shows.back().second(ShowResult::Finished);
+        } else if (c.rewarded) {
+            primary_->rewarded.onRewarded();
+            primary_->rewarded.onClosed();
+        } else {
+            primary_->interstitial().onClosed();
+        }
+    };
+
+    int gone = 0;
+    show(gone);
+    if (c.goneAfterReport) {
+        finish();
+        DestroyCaller();
+    } else {
+        Frames(2);
+        DestroyCaller();
+        Frames(2);
+        finish();
+    }
+    Frames(3);
+    EXPECT_EQ(gone, 0);
+
+    primary_->interstitial().loaded = !c.secondary;  // the closed one was replaced by a new request
+    int next = 0;
+    show(next);
+    finish();
+    Frames(2);
+    EXPECT_EQ(next, 1);
+    EXPECT_EQ(gone, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CallerGone,
+                         ::testing::Values(GoneCase{"InterstitialWhileShowing", false, false, false},
+                                           GoneCase{"InterstitialBeforeTheAnswer", false, false, true},
+                                           GoneCase{"SecondaryVideoWhileShowing", false, true, false},
+                                           GoneCase{"RewardedWhileShowing", true, false, false},
+                                           GoneCase{"RewardedBeforeTheAnswer", true, false, true},
+                                           GoneCase{"SecondaryRewardedWhileShowing", true, true, false}),
+                         testing_names::ByName());
+
 TEST_F(Ads, WithoutANetworkNothingShowsAndInterstitialCallersStillGoOn) {
     engine::Node& n = scene_->CreateRoot("ManagerAds");
     ManagerAds& ads = n.AddComponent<ManagerAds>();
     Frames(1);
     int calls = 0;
-    ads.ShowInterstitial([&] { ++calls; });
+    ads.ShowInterstitial(caller(), [&] { ++calls; });
     ads.ShowBanner();
     Frames(2);
     EXPECT_EQ(calls, 1);
