@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -106,6 +107,12 @@ struct QuadRows {
     double sRow, tRow;  // at column 0 of the first row
     double u0, du, v0, dv, texW, texH, offU;
     int32_t uMin, uMax, vMin, vMax;
+    int32_t uStep, vStep, wFix, hFix;  // 16.16, per pixel along a row, and the picture's size
+    // Leaving out the ends of spans that read only clear texels (InkBounds): along x, y, x + y and x - y of
+    // the samples, the bound a row's samples cross first and the one they cross last, and 1 / step (0 for a
+    // sum that stays the same along a row, whose bounds are then the lower and the upper).
+    bool trim;
+    double inkEntry[4], inkExit[4], inkInvStep[4];
 };
 
 // One row's span: the n pixels from dst and the 16.16 texel coordinates (u, v) of the first one's sample.
@@ -116,17 +123,48 @@ struct RowSpan {
     bool framed;  // every sample inside the picture's frame (for the spans' own use)
 };
 
-// Each row of the quad that covers pixels: prepare(span) looks at it, draw(span) draws it. Rows are worked
-// out and prepared a batch at a time before any of them is drawn: the arithmetic is a long chain of
-// dependent steps for each row, and the chains of a batch overlap where row after row would each wait for
-// their own.
-template <bool Textured, bool Wrap, class Prepare, class Draw>
-inline void ForEachRow(QuadRows& q, Prepare&& prepare, Draw&& draw) {
+// Narrows a framed span to the pixels from the first to the last whose samples may read a texel that is not
+// clear; false when there is none. Left out are only pixels all of whose texels are clear, which leave the
+// target as it is under either blend, so the pixels drawn are the same. The samples are the span's own 16.16
+// ones; the bounds and the rounding below err on the side of keeping a pixel.
+inline bool TrimToInk(const QuadRows& q, RowSpan& r) {
+    const double u = r.u, v = r.v;
+    const double g[4] = {u, v, u + v, u - v};
+    double first = 0, last = r.n - 1;
+    for (int i = 0; i < 4; ++i) {
+        if (q.inkInvStep[i] == 0) {
+            // The same all along the row: inside the bounds or not at all.
+            if (g[i] < q.inkEntry[i] || g[i] > q.inkExit[i]) return false;
+            continue;
+        }
+        first = std::max(first, (q.inkEntry[i] - g[i]) * q.inkInvStep[i]);
+        last = std::min(last, (q.inkExit[i] - g[i]) * q.inkInvStep[i]);
+    }
+    if (first > last + 2e-6) return false;
+    const int k0 = CeilInt(first - 1e-6), k1 = FloorInt(last + 1e-6);
+    if (k0 > k1) return false;
+    r.dst += k0;
+    r.n = k1 - k0 + 1;
+    r.u += k0 * q.uStep;
+    r.v += k0 * q.vStep;
+    return true;
+}
+
+// Each row of the quad that covers pixels, drawn by draw(span). Rows are worked out a batch at a time before
+// any of them is drawn: the arithmetic is a long chain of dependent steps for each row, and the chains of a
+// batch overlap where row after row would each wait for their own.
+template <bool Textured, bool Wrap, class Draw>
+inline void ForEachRow(QuadRows& q, Draw&& draw) {
     constexpr int kBatch = 32;
     const int bx0 = q.bx0, bx1 = q.bx1, by1 = q.by1;
     const double dsdx = q.dsdx, dsdy = q.dsdy, dtdx = q.dtdx, dtdy = q.dtdy, isdx = q.isdx, itdx = q.itdx;
     const double u0 = q.u0, du = q.du, v0 = q.v0, dv = q.dv, texW = q.texW, texH = q.texH, offU = q.offU;
     const int32_t uMin = q.uMin, uMax = q.uMax, vMin = q.vMin, vMax = q.vMax;
+    const int64_t uStep = q.uStep, vStep = q.vStep, wFix = q.wFix, hFix = q.hFix;
+    // Where a sample's texels need no clamping.
+    auto framed = [wFix, hFix](int64_t u, int64_t v) {
+        return u >= -65536 && u < wFix && v >= -65536 && v < hFix;
+    };
     uint32_t* const pixels = q.pixels;
     const ptrdiff_t stride = q.stride;
     double sRow = q.sRow, tRow = q.tRow;
@@ -161,8 +199,15 @@ inline void ForEachRow(QuadRows& q, Prepare&& prepare, Draw&& draw) {
                 }
                 next.u = std::clamp(Fix(u), uMin, uMax);
                 next.v = std::clamp(Fix(v), vMin, vMax);
+                if constexpr (!Wrap) {
+                    // Both ends inside the frame: every sample between is too, as u and v move in a straight
+                    // line.
+                    const int64_t last = next.n - 1;
+                    next.framed =
+                        framed(next.u, next.v) && framed(next.u + last * uStep, next.v + last * vStep);
+                    if (q.trim && next.framed && !TrimToInk(q, next)) continue;
+                }
             }
-            prepare(next);
             ++count;
         }
         for (int i = 0; i < count; ++i) draw(spans[i]);
@@ -430,25 +475,12 @@ void BilinearRows(QuadRows& q, const SpanSetup& s, const Mods& m) {
     const __m128i mods = _mm_set_epi16(
         static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g), static_cast<short>(m.b),
         static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g), static_cast<short>(m.b));
-    // Where a sample's x0 and y0 need no clamping.
-    auto framed = [wFix, hFix](int64_t u, int64_t v) {
-        return u >= -65536 && u < wFix && v >= -65536 && v < hFix;
-    };
-    ForEachRow<true, Wrap>(
-        q,
-        [&](RowSpan& r) {
-            // Both ends inside the frame: every sample between is too, as u and v move in a straight line.
-            int64_t ue = r.u + static_cast<int64_t>(r.n - 1) * du,
-                    ve = r.v + static_cast<int64_t>(r.n - 1) * dv;
-            r.framed = !Wrap && framed(r.u, r.v) && framed(ue, ve);
-        },
-        [&](const RowSpan& r) {
-            if (!Wrap && r.framed)
-                BilinearRun<Tinted, B>(r.dst, r.n, FramedSamples(img, r.u, r.v, du, dv), mods);
-            else
-                BilinearRun<Tinted, B>(r.dst, r.n, SteppedSamples<Wrap>(img, r.u, r.v, du, dv, wFix, hFix),
-                                       mods);
-        });
+    ForEachRow<true, Wrap>(q, [&](const RowSpan& r) {
+        if (!Wrap && r.framed)
+            BilinearRun<Tinted, B>(r.dst, r.n, FramedSamples(img, r.u, r.v, du, dv), mods);
+        else
+            BilinearRun<Tinted, B>(r.dst, r.n, SteppedSamples<Wrap>(img, r.u, r.v, du, dv, wFix, hFix), mods);
+    });
 }
 #endif
 
@@ -459,13 +491,11 @@ bool portableOnly = false;
 template <bool Bilinear, bool Wrap, bool Tinted, Blend B>
 void PortableRows(QuadRows& q, const SpanSetup& base, const Mods& m) {
     SpanSetup s = base;
-    ForEachRow<true, Wrap>(
-        q, [](RowSpan&) {},
-        [&](const RowSpan& r) {
-            s.u = r.u;
-            s.v = r.v;
-            TexturedSpan<Bilinear, Wrap, Tinted, B>(r.dst, r.n, s, m);
-        });
+    ForEachRow<true, Wrap>(q, [&](const RowSpan& r) {
+        s.u = r.u;
+        s.v = r.v;
+        TexturedSpan<Bilinear, Wrap, Tinted, B>(r.dst, r.n, s, m);
+    });
 }
 
 template <bool Bilinear, bool Wrap, bool Tinted, Blend B>
@@ -500,6 +530,28 @@ void SolidSpan(uint32_t* dst, int n, uint32_t c) {
     for (int i = 0; i < n; ++i) Put<B>(dst + i, c);
 }
 
+// The bounds TrimToInk narrows spans to, for samples stepping (du, dv) a pixel: false when they would leave
+// nothing out (a solid picture, or one whose ink reaches every side and corner). A sample at (u, v) reads
+// texels floor(u) and the one after it across, floor(v) and the one after it down (nearest sampling reads
+// the first of them), so it may read the ink's texel (x, y) only where x - 1 <= u < x + 1 and
+// y - 1 <= v < y + 1.
+bool InkBounds(const Image& img, int32_t du, int32_t dv, double entry[4], double exit[4], double invStep[4]) {
+    const Image::Ink& ink = img.ink;
+    if (img.opaque || !ink.known) return false;
+    if (ink.lo[0] == 0 && ink.hi[0] == img.w - 1 && ink.lo[1] == 0 && ink.hi[1] == img.h - 1 &&
+        ink.lo[2] == 0 && ink.hi[2] == img.w + img.h - 2 && ink.lo[3] == 1 - img.h && ink.hi[3] == img.w - 1)
+        return false;
+    const int64_t steps[4] = {du, dv, static_cast<int64_t>(du) + dv, static_cast<int64_t>(du) - dv};
+    for (int i = 0; i < 4; ++i) {
+        const int reach = i < 2 ? 1 : 2;  // how far from a texel, in whole texels, a sample may read it
+        const double lo = (ink.lo[i] - reach) * 65536.0, hi = (ink.hi[i] + reach) * 65536.0 - 1;
+        entry[i] = steps[i] < 0 ? hi : lo;
+        exit[i] = steps[i] < 0 ? lo : hi;
+        invStep[i] = steps[i] != 0 ? 1.0 / static_cast<double>(steps[i]) : 0.0;
+    }
+    return true;
+}
+
 uint32_t To8(float v) {
     return static_cast<uint32_t>(std::lround(Clamp01(v) * 255.0f));
 }
@@ -518,6 +570,7 @@ void Image::Resize(int width, int height) {
     h = std::max(height, 0);
     px.assign(static_cast<size_t>(w + 2) * static_cast<size_t>(h + 2), 0u);
     opaque = false;
+    ink = {};
 }
 
 void Image::UpdateOpaque() {
@@ -527,6 +580,25 @@ void Image::UpdateOpaque() {
     for (int y = 0; y < h && opaque; ++y) {
         const uint32_t* row = Row(y);
         opaque = std::all_of(row, row + w, [](uint32_t p) { return (p >> 24) == 255; });
+    }
+    // No ink at all leaves the bounds crossed (lo above hi), which leaves out every pixel.
+    ink = {};
+    ink.known = true;
+    ink.lo[0] = ink.lo[1] = ink.lo[2] = ink.lo[3] = std::numeric_limits<int>::max() / 2;
+    ink.hi[0] = ink.hi[1] = ink.hi[2] = ink.hi[3] = std::numeric_limits<int>::min() / 2;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = Row(y);
+        const uint32_t* first = std::find_if(row, row + w, [](uint32_t p) { return p != 0; });
+        if (first == row + w) continue;
+        // The last one from the other end: across a row x + y and x - y are least at the first and greatest
+        // at the last.
+        int x0 = static_cast<int>(first - row), x1 = w - 1;
+        while (row[x1] == 0) --x1;
+        const int lo[4] = {x0, y, x0 + y, x0 - y}, hi[4] = {x1, y, x1 + y, x1 - y};
+        for (int i = 0; i < 4; ++i) {
+            ink.lo[i] = std::min(ink.lo[i], lo[i]);
+            ink.hi[i] = std::max(ink.hi[i], hi[i]);
+        }
     }
 }
 
@@ -615,20 +687,25 @@ void DrawQuad(Target& t, const Image* img, const Quad& q, Color tint, Blend blen
     const double dx = 0.5 - q.ox, dy0 = by0 + 0.5 - q.oy;
     double sRow = (q.by * dx - q.bx * dy0) * invDet, tRow = (q.ax * dy0 - q.ay * dx) * invDet;
 
-    QuadRows rows{t.px, t.stride, bx0,  bx1,  by0,  by1, dsdx, dsdy, dtdx, dtdy, isdx, itdx, sRow,
-                  tRow, q.u0,     q.du, q.v0, q.dv, 0,   0,    0,    0,    0,    0,    0};
+    QuadRows rows{};
+    rows.pixels = t.px;
+    rows.stride = t.stride;
+    rows.bx0 = bx0, rows.bx1 = bx1, rows.by0 = by0, rows.by1 = by1;
+    rows.dsdx = dsdx, rows.dsdy = dsdy, rows.dtdx = dtdx, rows.dtdy = dtdy, rows.isdx = isdx,
+    rows.itdx = itdx;
+    rows.sRow = sRow, rows.tRow = tRow;
+    rows.u0 = q.u0, rows.du = q.du, rows.v0 = q.v0, rows.dv = q.dv;
     if (!img) {
         uint32_t a = std::min<uint32_t>(255, m.a * 255 / 256);
         const uint32_t solid = (a << 24) | (std::min<uint32_t>(a, m.r * 255 / 256) << 16) |
                                (std::min<uint32_t>(a, m.g * 255 / 256) << 8) |
                                std::min<uint32_t>(a, m.b * 255 / 256);
-        auto all = [](RowSpan&) {};
         if (blend == Blend::Add)
-            ForEachRow<false, false>(rows, all,
+            ForEachRow<false, false>(rows,
                                      [solid](const RowSpan& r) { SolidSpan<Blend::Add>(r.dst, r.n, solid); });
         else
             ForEachRow<false, false>(
-                rows, all, [solid](const RowSpan& r) { SolidSpan<Blend::Alpha>(r.dst, r.n, solid); });
+                rows, [solid](const RowSpan& r) { SolidSpan<Blend::Alpha>(r.dst, r.n, solid); });
         return;
     }
     const bool wrap = q.wrap;
@@ -657,6 +734,11 @@ void DrawQuad(Target& t, const Image* img, const Quad& q, Color tint, Blend blen
     rows.uMax = setup.wFix - (wrap ? 1 : 0);
     rows.vMin = rows.uMin;
     rows.vMax = setup.hFix - (wrap ? 1 : 0);
+    rows.uStep = setup.du;
+    rows.vStep = setup.dv;
+    rows.wFix = setup.wFix;
+    rows.hFix = setup.hFix;
+    rows.trim = !wrap && InkBounds(*img, setup.du, setup.dv, rows.inkEntry, rows.inkExit, rows.inkInvStep);
     Pick(!exact, wrap, tinted, blend)(rows, setup, m);
 }
 

@@ -20,6 +20,13 @@ struct Image {
     // edges needs no checks: Row(y)[x] is valid for -1 <= x <= w and -1 <= y <= h.
     std::vector<uint32_t> px;
     bool opaque = false;  // every pixel inside the frame has full alpha
+    // Where the texels that are not clear lie: their least and greatest x, y, x + y and x - y. A sample whose
+    // texels are all beyond those bounds reads nothing, and the spans leave such pixels out. Found by
+    // UpdateOpaque; until then nothing is known and no pixel is left out.
+    struct Ink {
+        bool known = false;
+        int lo[4] = {}, hi[4] = {};
+    } ink;
     // New for every finished picture (UpdateOpaque), so that a picture made again, even at the same address,
     // is never taken for the one drawn before.
     uint64_t serial = 0;
@@ -31,7 +38,7 @@ struct Image {
     const uint32_t* Row(int y) const { return px.data() + static_cast<ptrdiff_t>(y + 1) * stride() + 1; }
     bool empty() const { return w <= 0 || h <= 0; }
     size_t Bytes() const { return px.size() * sizeof(uint32_t); }
-    // Recomputes `opaque` after the pixels were written, and gives the picture a new serial.
+    // Recomputes `opaque` and `ink` after the pixels were written, and gives the picture a new serial.
     void UpdateOpaque();
 };
 
