@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -28,6 +29,9 @@ class PrefReader : public nlohmann::json_sax<json> {
     std::vector<std::pair<std::string, int64_t>> entries;  // in file order; a repeated key comes again
     std::vector<std::string> badKeys;                      // values that are not 32-bit integers
     std::size_t badCount = 0;
+    std::size_t brokeAt = 0;  // where a file that is not valid JSON stops being readable, in bytes
+    std::string lastKey;      // the last top-level field reached before that point
+    bool keyPending = false;  // its value had not been read yet
 
     bool null() override { return Bad(); }
     bool boolean(bool) override { return Bad(); }
@@ -61,11 +65,18 @@ class PrefReader : public nlohmann::json_sax<json> {
         return true;
     }
     bool key(string_t& k) override {
-        if (depth_ == 1) key_ = std::move(k);
+        if (depth_ == 1) {
+            key_ = std::move(k);
+            lastKey = key_;
+            keyPending = true;
+        }
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        if (shape == Shape::Object) shape = Shape::NotJson;
+    bool parse_error(std::size_t at, const std::string&, const nlohmann::detail::exception&) override {
+        if (shape == Shape::Object) {
+            shape = Shape::NotJson;
+            brokeAt = at;
+        }
         return false;
     }
     bool Top() const { return seenTop_; }
@@ -74,6 +85,7 @@ class PrefReader : public nlohmann::json_sax<json> {
     bool Whole(int64_t v) {
         if (depth_ == 0) return NotAnObject();
         if (depth_ != 1) return true;
+        keyPending = false;
         if (v < INT32_MIN || v > INT32_MAX) return Bad();
         entries.emplace_back(key_, v);
         return true;
@@ -81,6 +93,7 @@ class PrefReader : public nlohmann::json_sax<json> {
     bool Bad() {
         if (depth_ == 0) return NotAnObject();
         if (depth_ == 1) {
+            keyPending = false;
             ++badCount;
             if (badKeys.size() < 5) badKeys.push_back(key_);
         }
@@ -100,6 +113,29 @@ std::string Quoted(const std::vector<std::string>& keys, std::size_t total) {
     for (const auto& k : keys) s += (s.empty() ? "'" : ", '") + k + "'";
     if (total > keys.size()) s += " and " + std::to_string(total - keys.size()) + " more";
     return s;
+}
+
+// "line L, column C" of a byte offset into the text, both counted from 1.
+std::string LineAndColumn(std::string_view text, std::size_t at) {
+    at = std::min(at, text.size());
+    const std::string_view before = text.substr(0, at);
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t nl = before.rfind('\n');
+    const std::size_t column = nl == std::string_view::npos ? at : at - nl - 1;
+    return "line " + std::to_string(line) + ", column " + std::to_string(std::max<std::size_t>(column, 1));
+}
+
+// Where a file stopped being JSON, and which of its values were read before that point and are kept.
+std::string BrokenJson(std::string_view bytes, const PrefReader& r) {
+    std::string where = "not valid JSON at " + LineAndColumn(bytes, r.brokeAt);
+    if (!r.lastKey.empty()) where += (r.keyPending ? ", in field '" : ", after field '") + r.lastKey + "'";
+    if (r.entries.empty()) return "damaged (" + where + "), starting from default preferences";
+    std::set<std::string_view> seen;
+    std::vector<std::string> kept;
+    for (const auto& [key, v] : r.entries)
+        if (seen.insert(key).second && kept.size() < 5) kept.push_back(key);
+    return "damaged (" + where + "); what was read before it is kept: " + Quoted(kept, seen.size()) +
+           ", every other field starts from its default";
 }
 
 std::string UtcStamp() {
@@ -200,11 +236,14 @@ void PrefStore::Open(fs::path file, PrefSchema schema) {
         if (reader.shape == PrefReader::Shape::Object && !reader.Top())
             reader.shape = PrefReader::Shape::NotJson;  // nothing but white space
         if (reader.shape == PrefReader::Shape::NotJson)
-            findings.push_back("damaged (not valid JSON), starting from default preferences");
+            findings.push_back(BrokenJson(bytes, reader));
         else if (reader.shape == PrefReader::Shape::NotObject)
             findings.push_back("damaged (not a JSON object), starting from default preferences");
     }
-    if (findings.empty()) {
+    // A file cut short or broken part way keeps the values read before the break: a player's coins and
+    // unlocked levels are not thrown away for a missing brace.
+    const bool readable = findings.empty() || (reader.shape == PrefReader::Shape::NotJson && !tooLarge);
+    if (readable) {
         if (reader.badCount > 0)
             findings.push_back("field " + Quoted(reader.badKeys, reader.badCount) +
                                " is not a 32-bit integer and was dropped");

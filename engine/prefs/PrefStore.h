@@ -3,9 +3,10 @@
 // (temporary file, flush, rename over the old one), so a crash never leaves a half-written file behind; only
 // a regular file (or one a symbolic link names) is ever replaced.
 //
-// What a load finds wrong is repaired in memory, the file as it was is kept aside as a time-stamped
-// "<file>.damaged-<UTC time>" copy (the first few are kept, never overwritten), one warning names the file
-// and the fields, and the repaired values are written back so that the next start is quiet.
+// What a load finds wrong is repaired in memory (a file that stops being JSON part way keeps the values read
+// before the break), the file as it was is kept aside as a time-stamped "<file>.damaged-<UTC time>" copy
+// (the first few are kept, never overwritten), one warning names the file and the fields, and the repaired
+// values are written back so that the next start is quiet.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

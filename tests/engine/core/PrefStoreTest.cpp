@@ -139,6 +139,7 @@ const std::string kDeep =
 
 class DamagedFile : public Prefs_, public ::testing::WithParamInterface<DamageCase> {};
 
+// What was read before a file stops being JSON is kept (a file cut short keeps the coins it got to).
 TEST_P(DamagedFile, OneWarningKeptAsideAndDefaults) {
     const DamageCase& c = GetParam();
     dir.Write("data/prefs.json", c.content);
@@ -167,19 +168,23 @@ TEST_P(DamagedFile, OneWarningKeptAsideAndDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DamagedFile,
-    ::testing::Values(DamageCase{"NotJson", "{\"Coin\": 3,", "not valid JSON", std::nullopt},
-                      DamageCase{"Empty", "", "not valid JSON", std::nullopt},
-                      DamageCase{"NotAnObject", "[1, 2, 3]", "not a JSON object", std::nullopt},
-                      DamageCase{"TextField", "{\"Coin\": 3, \"Level\": \"x\"}", "'Level'", 3},
-                      DamageCase{"FractionField", "{\"Coin\": 3, \"Speed\": 1.5}", "'Speed'", 3},
-                      DamageCase{"TooBig", "{\"Coin\": 3, \"Big\": 99999999999}", "'Big'", 3},
-                      DamageCase{"HugeUnsigned", "{\"Coin\": 3, \"Huge\": 18446744073709551615}", "'Huge'",
-                                 3},
-                      DamageCase{"NullField", "{\"Coin\": 3, \"N\": null}", "'N'", 3},
-                      DamageCase{"ObjectField", "{\"Coin\": 3, \"O\": {\"Coin\": 9}}", "'O'", 3},
-                      DamageCase{"DeepField", kDeep.c_str(), "'Deep'", 3},
-                      DamageCase{"Scalar", "7", "not a JSON object", std::nullopt},
-                      DamageCase{"TrailingText", "{\"Coin\": 3} x", "not valid JSON", std::nullopt}),
+    ::testing::Values(
+        DamageCase{"NotJson", "{\"Coin\": 3,", "not valid JSON at line 1, column 11, after field 'Coin'", 3},
+        DamageCase{"CutInAField", "{\"Coin\": 3, \"Level\": ", "in field 'Level'", 3},
+        DamageCase{"BrokenOnLineThree", "{\n  \"Coin\": 3,\n  \"Level\" 4\n}",
+                   "at line 3, column 11, in field 'Level'", 3},
+        DamageCase{"Garbage", "\x01\x02 garbage", "starting from default preferences", std::nullopt},
+        DamageCase{"Empty", "", "not valid JSON", std::nullopt},
+        DamageCase{"NotAnObject", "[1, 2, 3]", "not a JSON object", std::nullopt},
+        DamageCase{"TextField", "{\"Coin\": 3, \"Level\": \"x\"}", "'Level'", 3},
+        DamageCase{"FractionField", "{\"Coin\": 3, \"Speed\": 1.5}", "'Speed'", 3},
+        DamageCase{"TooBig", "{\"Coin\": 3, \"Big\": 99999999999}", "'Big'", 3},
+        DamageCase{"HugeUnsigned", "{\"Coin\": 3, \"Huge\": 18446744073709551615}", "'Huge'", 3},
+        DamageCase{"NullField", "{\"Coin\": 3, \"N\": null}", "'N'", 3},
+        DamageCase{"ObjectField", "{\"Coin\": 3, \"O\": {\"Coin\": 9}}", "'O'", 3},
+        DamageCase{"DeepField", kDeep.c_str(), "'Deep'", 3},
+        DamageCase{"Scalar", "7", "not a JSON object", std::nullopt},
+        DamageCase{"TrailingText", "{\"Coin\": 3} x", "not valid JSON", 3}),
     testing_names::ByName());
 
 // Values outside the application's ranges: one warning naming the file and each field, the file kept aside,
@@ -257,7 +262,7 @@ TEST_F(Prefs_, EveryDamagedFileIsKeptTheFirstAlways) {
         contents.push_back("{\"Coin\": " + std::to_string(i) + ",");
         dir.Write("data/prefs.json", contents.back());
         PrefStore store(file);
-        EXPECT_TRUE(store.values().empty());
+        EXPECT_EQ(store.GetInt("Coin", -1), i) << "read before the break";
         auto kept = Damaged();
         ASSERT_EQ(kept.size(), std::min<size_t>(contents.size(), PrefStore::kMaxDamagedCopies)) << i;
         EXPECT_EQ(TempDir::Read(kept.front()), contents.front()) << "the first copy is never replaced";
