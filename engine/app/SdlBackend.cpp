@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -56,18 +57,38 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const WindowSettings& settings, std
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // The default size, or the one left on a larger screen, may be taller than this display: the bottom of
+    // the picture (the bomb button, the shop's buttons) would be out of reach.
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+    const auto [width, height] = FitInside(settings.width, settings.height, usable.w, usable.h);
+    if (width != settings.width || height != settings.height)
+        Log::Message("window: " + std::to_string(settings.width) + "x" + std::to_string(settings.height) +
+                     " does not fit the display's " + std::to_string(usable.w) + "x" +
+                     std::to_string(usable.h) + "; opens at " + std::to_string(width) + "x" +
+                     std::to_string(height));
     SDL_Window* w = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     settings.width, settings.height, flags);
+                                     width, height, flags);
     if (!w) {
         why = std::string("the window cannot be opened (") + SDL_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(w, 90, 160);
+    SDL_SetWindowMinimumSize(w, kMinWidth, kMinHeight);
     auto b = std::unique_ptr<SdlBackend>(new SdlBackend(w));
     b->UpdateScreenSize();
     b->UpdateFramePeriod();
     return b;
+}
+
+std::pair<int, int> SdlBackend::FitInside(int w, int h, int maxW, int maxH) {
+    if (maxW <= 0 || maxH <= 0 || w <= 0 || h <= 0 || (w <= maxW && h <= maxH)) return {w, h};
+    // Whole numbers: the side that limits takes the display's length exactly.
+    const int64_t W = w, H = h;
+    const bool heightLimits = W * maxH <= H * maxW;
+    const int fitW = heightLimits ? static_cast<int>(W * maxH / H) : maxW;
+    const int fitH = heightLimits ? maxH : static_cast<int>(H * maxW / W);
+    return {std::max(kMinWidth, fitW), std::max(kMinHeight, fitH)};
 }
 
 SdlBackend::SdlBackend(SDL_Window* w) : window_(w) {}

@@ -59,6 +59,11 @@ class SdlBackend final : public Backend {
         return 1.0 / (refreshHz > 0 ? refreshHz : kUnknownRefreshHz);
     }
 
+    // A window asked for at w × h that must fit inside a display area of maxW × maxH (both 0 or less: nothing
+    // known of the display): the same shape, shrunk until it fits, never below the window's smallest size.
+    static constexpr int kMinWidth = 90, kMinHeight = 160;
+    static std::pair<int, int> FitInside(int w, int h, int maxW, int maxH);
+
   private:
     explicit SdlBackend(SDL_Window* w);
     Vec2 WindowSize() const;
