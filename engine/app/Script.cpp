@@ -142,7 +142,7 @@ std::string ParseCommand(const std::vector<Token>& w, const std::string& source,
         c.key = KeyFromName(w[1].text);
         if (c.key == Key::Unknown)
             return "unknown key " + Quoted(w[1].text) +
-                   " (keys: A to Z, 0 to 9, UP, DOWN, LEFT, RIGHT, SPACE, ESCAPE, ENTER, BACKSPACE, TAB)";
+                   " (keys: A to Z, 0 to 9, UP, DOWN, LEFT, RIGHT, SPACE, ESCAPE, ENTER, BACKSPACE, TAB, F1)";
         c.text = w[1].text;
         return {};
     }

@@ -96,7 +96,7 @@ TEST(ScenarioScript, BadLinesAreNamedWithFileAndLine) {
         {"touch up 1", "'touch up' takes nothing or X Y"},
         {"key F13",
          "unknown key 'F13' (keys: A to Z, 0 to 9, UP, DOWN, LEFT, RIGHT, SPACE, ESCAPE, ENTER, "
-         "BACKSPACE, TAB)"},
+         "BACKSPACE, TAB, F1)"},
         {"pref sound on", "'pref sound' needs a whole number (preferences are integers), got 'on'"},
         {"pref sound", "'pref' is written 'pref KEY VALUE'"},
         {"expect prefs.sound 1",
