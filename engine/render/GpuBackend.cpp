@@ -12,20 +12,6 @@ Uint8 To8(float v) {
     return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
 }
 
-// Premultiplied pixels back to straight alpha (for a renderer that only blends straight colour).
-void ToStraight(const raster::Image& img, std::vector<uint32_t>& out) {
-    out.resize(img.px.size());
-    for (size_t i = 0; i < img.px.size(); ++i) {
-        uint32_t p = img.px[i], a = p >> 24;
-        if (a == 0 || a == 255) {
-            out[i] = a == 0 ? 0 : p;
-            continue;
-        }
-        auto up = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-        out[i] = (a << 24) | (up((p >> 16) & 255) << 16) | (up((p >> 8) & 255) << 8) | up(p & 255);
-    }
-}
-
 // The picture's 0..1 across its w texels to the framed texture's 0..1 (one extra texel each side).
 float Framed(float u, int w) {
     return std::clamp((1 + u * static_cast<float>(w)) / static_cast<float>(w + 2), 0.0f, 1.0f);
@@ -75,6 +61,7 @@ GpuBackend::GpuBackend(SDL_Renderer& renderer) : r_(&renderer) {
 GpuBackend::~GpuBackend() {
     ForgetAll();
     if (white_.tex) SDL_DestroyTexture(white_.tex);
+    if (frame_) SDL_DestroyTexture(frame_);
 }
 
 bool GpuBackend::Ready(std::string& why) const {
@@ -109,12 +96,7 @@ GpuBackend::Texture* GpuBackend::TextureFor(const raster::Image& img) {
     if (img.px.size() >= static_cast<size_t>(fw) * static_cast<size_t>(fh))
         t.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, fw, fh);
     if (t.tex) {
-        const uint32_t* px = img.px.data();
-        if (!premultiplied_) {
-            ToStraight(img, scratch_);
-            px = scratch_.data();
-        }
-        SDL_UpdateTexture(t.tex, nullptr, px, fw * 4);
+        SDL_UpdateTexture(t.tex, nullptr, img.px.data(), fw * 4);
         SDL_SetTextureScaleMode(t.tex, t.mode);
         bytes_ += static_cast<size_t>(fw) * static_cast<size_t>(fh) * 4;
     } else {
@@ -143,9 +125,7 @@ void GpuBackend::AddPiece(const DrawItem& it, float s0, float s1, float t0, floa
 void GpuBackend::AddQuad(const DrawItem& it, const Texture& t) {
     const raster::Quad& q = it.quad;
     const float a = Clamp01(it.tint.a);
-    SDL_Color c = premultiplied_
-                      ? SDL_Color{To8(it.tint.r * a), To8(it.tint.g * a), To8(it.tint.b * a), To8(a)}
-                      : SDL_Color{To8(it.tint.r), To8(it.tint.g), To8(it.tint.b), To8(a)};
+    SDL_Color c{To8(it.tint.r * a), To8(it.tint.g * a), To8(it.tint.b * a), To8(a)};
     if (!it.picture) {
         AddPiece(it, 0, 1, 0, 1, 0.5f, 0.5f, 0.5f, 0.5f, c);
         return;
@@ -186,8 +166,44 @@ void GpuBackend::Flush(SDL_Texture* tex, raster::Blend blend) {
     indices_.clear();
 }
 
+bool GpuBackend::DrawRasterised(const DrawList& list) {
+    if (frame_ && (frameW_ != list.width || frameH_ != list.height)) {
+        SDL_DestroyTexture(frame_);
+        frame_ = nullptr;
+    }
+    if (!frame_) {
+        frame_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, list.width,
+                                   list.height);
+        if (!frame_) {
+            Log::Error("render: no " + std::to_string(list.width) + "x" + std::to_string(list.height) +
+                       " frame texture (" + SDL_GetError() + ")");
+            return false;
+        }
+        frameW_ = list.width;
+        frameH_ = list.height;
+        SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(frame_, nullptr, &pixels, &pitch) != 0) return false;
+    raster::Target t;
+    t.px = static_cast<uint32_t*>(pixels);
+    t.w = list.width;
+    t.h = list.height;
+    t.stride = pitch / 4;
+    DrawSoftware(list, t);
+    SDL_UnlockTexture(frame_);
+    SDL_RenderSetViewport(r_, nullptr);
+    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_RenderCopy(r_, frame_, nullptr, nullptr);
+    batches_ = 1;
+    return true;
+}
+
 void GpuBackend::Draw(const DrawList& list) {
     batches_ = 0;
+    if (!premultiplied_ && DrawRasterised(list)) return;
     SDL_RenderSetViewport(r_, nullptr);
     SDL_RenderSetClipRect(r_, nullptr);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);

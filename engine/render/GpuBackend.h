@@ -3,12 +3,15 @@
 // texture is set on it), one texture per cached picture and text, one SDL_RenderGeometry call per run of
 // items that share a picture, blend and sampling.
 //
-// Pictures are premultiplied, as the rasteriser keeps them; where the renderer can blend them as they are
-// (a custom blend mode: every GPU renderer SDL has) they are uploaded unchanged, else (SDL's software
-// renderer) turned back to straight alpha and blended with SDL's standard modes, which gives the same
-// result. Each texture keeps the picture's transparent frame, so edges fade as they do in software. Wrapped
-// quads (a scrolling sky) are cut at the picture's repeats, since SDL's geometry takes texture coordinates
-// in 0..1 only.
+// Pictures are premultiplied, as the rasteriser keeps them, and uploaded unchanged: every GPU renderer SDL
+// has blends them as they are (a custom blend mode). Each texture keeps the picture's transparent frame, so
+// edges fade as they do in software. Wrapped quads (a scrolling sky) are cut at the picture's repeats, since
+// SDL's geometry takes texture coordinates in 0..1 only.
+//
+// SDL's own software renderer has no custom blend mode, and its geometry lands on whole pixels and samples
+// the nearest texel: pictures between pixels shift by up to one and turned ones lose their smoothing, which
+// shows along every edge of a screen. On it the list is drawn by our rasteriser into one streaming texture
+// the size of the target, copied pixel for pixel: the same picture as the software backend's.
 //
 // Textures live as long as their pictures: the caches say when one goes (Forget). The renderer is not
 // owned and must outlive the backend.
@@ -44,8 +47,11 @@ class GpuBackend {
     void Forget(const raster::Image* picture);
     void ForgetAll();
 
-    int textures() const { return static_cast<int>(textures_.size()); }
-    size_t textureBytes() const { return bytes_; }
+    // What lives on the renderer: the pictures' textures, and the rasterised frame where there is one.
+    int textures() const { return static_cast<int>(textures_.size()) + (frame_ ? 1 : 0); }
+    size_t textureBytes() const {
+        return bytes_ + static_cast<size_t>(frameW_) * static_cast<size_t>(frameH_) * 4;
+    }
     int batches() const { return batches_; }  // geometry calls of the last frame
 
   private:
@@ -59,13 +65,17 @@ class GpuBackend {
     void AddPiece(const DrawItem& it, float s0, float s1, float t0, float t1, float u0, float u1, float v0,
                   float v1, SDL_Color c);
     void Flush(SDL_Texture* tex, raster::Blend blend);
+    // The list rasterised into frame_ and copied onto the target (SDL's software renderer). False when the
+    // texture cannot be made or written.
+    bool DrawRasterised(const DrawList& list);
 
     SDL_Renderer* r_;
     std::unordered_map<const raster::Image*, Texture> textures_;
     Texture white_;  // solid quads are the white texel, tinted
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
-    std::vector<uint32_t> scratch_;  // a picture turned to straight alpha for upload
+    SDL_Texture* frame_ = nullptr;  // the rasterised list, where the renderer cannot blend our pictures
+    int frameW_ = 0, frameH_ = 0;
     SDL_BlendMode alpha_ = SDL_BLENDMODE_BLEND, add_ = SDL_BLENDMODE_ADD;
     bool premultiplied_ = false;
     size_t bytes_ = 0;
