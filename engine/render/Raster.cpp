@@ -7,6 +7,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Where the compiler can build single functions for AVX2, x86-64 processors that have it draw filtered spans
+// four pixels a step; the others keep the SSE2 spans.
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define RASTER_WIDE_SPANS 1
+#include <immintrin.h>
+#define RASTER_AVX2 __attribute__((target("avx2")))
+#endif
 
 namespace engine::raster {
 namespace {
@@ -468,6 +475,110 @@ inline void BilinearRun(uint32_t* dst, int n, Samples samples, __m128i mods) {
     }
 }
 
+#if defined(RASTER_WIDE_SPANS)
+// The framed filtered spans four pixels a step, the arithmetic lane for lane that of the pairs above (each
+// 128-bit half of a register holds a pair as the SSE2 spans do), so the pixels are the same.
+RASTER_AVX2 inline __m128i TexelPairsOf(const uint32_t* a, const uint32_t* b) {
+    return _mm_unpacklo_epi32(LoadTexelPair(a), LoadTexelPair(b));
+}
+RASTER_AVX2 inline __m256i Lerp4(__m256i x, __m256i y, __m256i weight) {
+    const __m256i diff = _mm256_sub_epi16(y, x);
+    return _mm256_add_epi16(x, _mm256_mulhi_epi16(_mm256_add_epi16(diff, diff), weight));
+}
+// Pixels 0 and 1 in the low half, 2 and 3 in the high, each as u v, at k0..k3 steps from (u, v), wrapping as
+// vector lanes do (samples past a span's end may lie anywhere).
+RASTER_AVX2 inline __m256i Coordinates4(int32_t u, int32_t v, int32_t du, int32_t dv, int k0, int k1, int k2,
+                                        int k3) {
+    const __m256i k = _mm256_setr_epi32(k0, k0, k1, k1, k2, k2, k3, k3);
+    return _mm256_add_epi32(_mm256_setr_epi32(u, v, u, v, u, v, u, v),
+                            _mm256_mullo_epi32(k, _mm256_setr_epi32(du, dv, du, dv, du, dv, du, dv)));
+}
+
+// Four pixels sampled at uv from the picture whose texel (0, 0) is at origin, filtered, tinted and laid over
+// (or added to) the target's four in d8, into out; false, leaving out as it is, when every texel is clear.
+template <bool Tinted, Blend B>
+RASTER_AVX2 inline bool Step4(const uint32_t* origin, ptrdiff_t stride, __m256i uv, __m256i mods, __m128i d8,
+                              __m128i& out) {
+    const __m256i z = _mm256_setzero_si256();
+    // x0 + y0 * stride of each pixel; the frame keeps x0 and y0 within 16 bits.
+    const __m256i rows = _mm256_set1_epi32(static_cast<int>((static_cast<uint32_t>(stride) << 16) | 1u));
+    const __m256i offsets = _mm256_madd_epi16(_mm256_packs_epi32(_mm256_srai_epi32(uv, 16), z), rows);
+    const int64_t ab = _mm_cvtsi128_si64(_mm256_castsi256_si128(offsets));
+    const int64_t cd = _mm_cvtsi128_si64(_mm256_extracti128_si256(offsets, 1));
+    const uint32_t* a = origin + static_cast<int32_t>(ab);
+    const uint32_t* b = origin + static_cast<int32_t>(ab >> 32);
+    const uint32_t* c = origin + static_cast<int32_t>(cd);
+    const uint32_t* d = origin + static_cast<int32_t>(cd >> 32);
+    const __m256i top =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(TexelPairsOf(a, b)), TexelPairsOf(c, d), 1);
+    const __m256i bottom =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(TexelPairsOf(a + stride, b + stride)),
+                                TexelPairsOf(c + stride, d + stride), 1);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(top, bottom), z)) == -1) return false;
+    // Filter, four pixels wide.
+    const __m256i frac = _mm256_and_si256(_mm256_srli_epi32(uv, 1), _mm256_set1_epi32(255 << 7));
+    const __m256i fy = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(frac, _MM_SHUFFLE(2, 2, 2, 2)),
+                                              _MM_SHUFFLE(2, 2, 2, 2));
+    const __m256i fx = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(frac, _MM_SHUFFLE(0, 0, 0, 0)),
+                                              _MM_SHUFFLE(0, 0, 0, 0));
+    const __m256i left = Lerp4(_mm256_unpacklo_epi8(top, z), _mm256_unpacklo_epi8(bottom, z), fy);
+    const __m256i right = Lerp4(_mm256_unpackhi_epi8(top, z), _mm256_unpackhi_epi8(bottom, z), fy);
+    __m256i colour = Lerp4(left, right, fx);
+    // Blend2, four pixels wide.
+    if constexpr (Tinted) colour = _mm256_srli_epi16(_mm256_mullo_epi16(colour, mods), 8);
+    if constexpr (B == Blend::Alpha) {
+        const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(colour, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                     _MM_SHUFFLE(3, 3, 3, 3));
+        __m256i t = _mm256_add_epi16(
+            _mm256_mullo_epi16(_mm256_cvtepu8_epi16(d8), _mm256_sub_epi16(_mm256_set1_epi16(255), alpha)),
+            _mm256_set1_epi16(128));
+        t = _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
+        const __m256i sum = _mm256_add_epi16(colour, t);
+        out = _mm_packus_epi16(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+    } else {
+        out = _mm_adds_epu8(
+            _mm_packus_epi16(_mm256_castsi256_si128(colour), _mm256_extracti128_si256(colour, 1)), d8);
+    }
+    return true;
+}
+
+// A framed span four pixels a step. Its last one to three pixels are a step of their own: the samples past
+// its end repeat its last one, and only the span's own pixels are read and written.
+template <bool Tinted, Blend B>
+RASTER_AVX2 void WideRun(uint32_t* dst, int n, const Image& img, int32_t u, int32_t v, int32_t du, int32_t dv,
+                         __m128i mods2) {
+    const uint32_t* const origin = img.Row(0);
+    const ptrdiff_t stride = img.stride();
+    const __m256i mods = _mm256_broadcastsi128_si256(mods2);
+    __m256i uv = Coordinates4(u, v, du, dv, 0, 1, 2, 3);
+    const __m256i advance = _mm256_slli_epi32(_mm256_setr_epi32(du, dv, du, dv, du, dv, du, dv), 2);
+    int i = 0;
+    for (; i + 3 < n; i += 4, uv = _mm256_add_epi32(uv, advance)) {
+        __m128i out;
+        const __m128i d8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        if (Step4<Tinted, B>(origin, stride, uv, mods, d8, out))
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+    if (i < n) {
+        const int last = n - 1;
+        const __m128i mask = _mm_cmpgt_epi32(_mm_set1_epi32(n - i), _mm_setr_epi32(0, 1, 2, 3));
+        int* at = reinterpret_cast<int*>(dst + i);
+        const __m256i tail =
+            Coordinates4(u, v, du, dv, i, std::min(i + 1, last), std::min(i + 2, last), last);
+        __m128i out;
+        if (Step4<Tinted, B>(origin, stride, tail, mods, _mm_maskload_epi32(at, mask), out))
+            _mm_maskstore_epi32(at, mask, out);
+    }
+}
+
+bool HasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+const bool cpuHasAvx2 = HasAvx2();
+bool wideAllowed = true;
+#endif
+
 template <bool Wrap, bool Tinted, Blend B>
 void BilinearRows(QuadRows& q, const SpanSetup& s, const Mods& m) {
     const Image& img = *s.img;
@@ -475,8 +586,18 @@ void BilinearRows(QuadRows& q, const SpanSetup& s, const Mods& m) {
     const __m128i mods = _mm_set_epi16(
         static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g), static_cast<short>(m.b),
         static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g), static_cast<short>(m.b));
+#if defined(RASTER_WIDE_SPANS)
+    const bool wide = cpuHasAvx2 && wideAllowed;
+#else
+    constexpr bool wide = false;
+#endif
     ForEachRow<true, Wrap>(q, [&](const RowSpan& r) {
-        if (!Wrap && r.framed)
+#if defined(RASTER_WIDE_SPANS)
+        if (!Wrap && r.framed && wide)
+            WideRun<Tinted, B>(r.dst, r.n, img, r.u, r.v, du, dv, mods);
+        else
+#endif
+            if (!Wrap && r.framed)
             BilinearRun<Tinted, B>(r.dst, r.n, FramedSamples(img, r.u, r.v, du, dv), mods);
         else
             BilinearRun<Tinted, B>(r.dst, r.n, SteppedSamples<Wrap>(img, r.u, r.v, du, dv, wFix, hFix), mods);
@@ -563,6 +684,14 @@ uint32_t To256(float v) {
 
 void UsePortableSpans(bool on) {
     portableOnly = on;
+}
+
+void UseWideSpans(bool on) {
+#if defined(RASTER_WIDE_SPANS)
+    wideAllowed = on;
+#else
+    (void)on;
+#endif
 }
 
 void Image::Resize(int width, int height) {

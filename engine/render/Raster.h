@@ -78,6 +78,9 @@ void FromStraightArgb(Image& out, const uint32_t* px, int w, int h, int pitchByt
 // Draws with the plain C++ spans an ARM build has even where vector ones exist, so that a test on this
 // machine sees that path's pixels too.
 void UsePortableSpans(bool on);
+// With false, draws with the SSE2 spans two pixels a step even on a processor that runs the AVX2 ones four
+// a step, so that a test there sees both (the pixels are the same).
+void UseWideSpans(bool on);
 
 // Straight-alpha colour to the packed opaque target colour.
 uint32_t PackOpaque(Color c);

@@ -146,19 +146,28 @@ uint64_t DrawCase(const Case& c) {
 
 class RasterPixels : public ::testing::TestWithParam<Case> {
   protected:
-    void TearDown() override { UsePortableSpans(false); }
+    void TearDown() override {
+        UsePortableSpans(false);
+        UseWideSpans(true);
+    }
 };
 
-// Both span families are checked here, on x86-64: elsewhere the compiler may fuse the set-up's floating-point
-// steps differently, which moves sample points by a rounding and so the recorded hashes do not apply.
+// Every span family is checked here, on x86-64: the SSE2 spans two pixels a step, the AVX2 ones four a step
+// (where the processor has them; the SSE2 ones again where not), which must draw the same pixels, and the
+// plain C++ ones. Elsewhere the compiler may fuse the set-up's floating-point steps differently, which moves
+// sample points by a rounding and so the recorded hashes do not apply.
 TEST_P(RasterPixels, MatchTheRecordedPicture) {
 #if !defined(__SSE2__)
     GTEST_SKIP() << "the recorded pictures are those of an x86-64 build";
 #endif
     const Case& c = GetParam();
     UsePortableSpans(false);
+    UseWideSpans(false);
     uint64_t vector = DrawCase(c);
     EXPECT_EQ(vector, c.vectorHash) << "SSE2 spans: 0x" << std::hex << vector;
+    UseWideSpans(true);
+    uint64_t wide = DrawCase(c);
+    EXPECT_EQ(wide, c.vectorHash) << "AVX2 spans: 0x" << std::hex << wide;
     UsePortableSpans(true);
     uint64_t portable = DrawCase(c);
     EXPECT_EQ(portable, c.portableHash) << "portable spans: 0x" << std::hex << portable;
