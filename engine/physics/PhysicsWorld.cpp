@@ -204,14 +204,20 @@ PhysicsWorld* PhysicsWorld::IfAlive() {
     return gWorldGone ? nullptr : &Get();
 }
 
-PhysicsWorld::PhysicsWorld() : world_(b2Vec2(0.0f, -9.81f)) {
-    world_.SetContactListener(this);
-    world_.SetContactFilter(this);
+PhysicsWorld::PhysicsWorld() {
     Reset();
 }
 
+// A world without a body is made again: which of a pair's two shapes Box2D takes first follows the order
+// their proxies were made in, a world's whole history, and that decides which way two overlapping shapes are
+// pushed apart. So a new run or test that starts from an empty world plays as it would in a fresh program.
 void PhysicsWorld::Reset() {
-    world_.SetGravity({0.0f, -9.81f});
+    if (!world_ || world_->GetBodyCount() == 0) {
+        world_.emplace(b2Vec2(0.0f, -9.81f));
+        world_->SetContactListener(this);
+        world_->SetContactFilter(this);
+    }
+    world_->SetGravity({0.0f, -9.81f});
     for (uint32_t& m : layerMasks_) m = kAllLayers;
     for (Collider2D* c : colliders_)
         if (c->impl_.ptr->fixture) c->impl_.ptr->fixture->Refilter();
@@ -246,7 +252,7 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 PhysicsWorld::~PhysicsWorld() {
     // Components still holding Box2D objects at exit must not touch them any more.
     gWorldGone = true;
-    world_.SetContactListener(nullptr);
+    world_->SetContactListener(nullptr);
 }
 
 int PhysicsWorld::colliderCount() const {
@@ -276,7 +282,7 @@ void PhysicsWorld::ActivateBody(Body2D& b) {
     def.linearVelocity = ToB2(im.velocity);
     def.angularVelocity = im.angularVelocity * kDeg2Rad;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&b);
-    im.body = world_.CreateBody(&def);
+    im.body = world_->CreateBody(&def);
     im.lastNodePos = f.pos;
     im.lastNodeRot = f.rot;
     im.slot = static_cast<int>(bodies_.size());
@@ -319,7 +325,7 @@ void PhysicsWorld::DeactivateBody(Body2D& b, bool reattach) {
         ci.body = nullptr;
         ++ci.life;
     }
-    world_.DestroyBody(im->body);
+    world_->DestroyBody(im->body);
     im->body = nullptr;
     size_t slot = static_cast<size_t>(im->slot);
     bodies_[slot] = bodies_.back();
@@ -446,7 +452,7 @@ void PhysicsWorld::Attach(Collider2D& c) {
     def.type = b2_staticBody;
     def.position = ToB2(f.pos);
     def.angle = f.rot * kDeg2Rad;
-    im.ownBody = world_.CreateBody(&def);
+    im.ownBody = world_->CreateBody(&def);
     CreateFixture(c, *im.ownBody, PlacementOf(c, n));
 }
 
@@ -454,7 +460,7 @@ void PhysicsWorld::Detach(Collider2D& c) {
     Collider2D::Impl& im = *c.impl_.ptr;
     if (!im.fixture) return;
     if (im.ownBody) {
-        world_.DestroyBody(im.ownBody);
+        world_->DestroyBody(im.ownBody);
         im.ownBody = nullptr;
     } else if (im.body) {
         Body2D::Impl& bi = *im.body->impl_.ptr;
@@ -628,7 +634,7 @@ void PhysicsWorld::Rest() {
     // and are simply placed again next time. Bodies with the most pairs go first, so that an enemy in a hail
     // of bullets wakes and the bullets around it may sleep. New pairs from this step's moves are made first,
     // so none is missed.
-    const_cast<b2ContactManager&>(world_.GetContactManager()).FindNewContacts();
+    const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
     auto covers = [](b2Body* other) {
         const Body2D* ob = BodyOf(other);
         if (!ob) return false;  // a bodiless collider's own static body
@@ -696,7 +702,7 @@ void PhysicsWorld::Step(float dt) {
     }
     Sync();
     Rest();
-    world_.Step(dt, 8, 3);
+    world_->Step(dt, 8, 3);
     for (size_t i = 0; i < bodies_.size(); ++i) WriteBack(*bodies_[i]);
     Deliver();
 }

@@ -4,6 +4,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -81,7 +82,7 @@ class PhysicsWorld final : public b2ContactListener, public b2ContactFilter {
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    b2World& world() { return world_; }
+    b2World& world() { return *world_; }
 
     // Component lifecycle.
     void ActivateBody(Body2D& b);
@@ -105,7 +106,7 @@ class PhysicsWorld final : public b2ContactListener, public b2ContactFilter {
     // Which layers may touch (queries ignore this; they have masks).
     void SetLayersCollide(int a, int b, bool collide);
     bool LayersCollide(int a, int b) const;
-    void Reset();  // gravity and layer pairs as at start
+    void Reset();  // gravity and layer pairs as at start, and an empty world as new
 
     int bodyCount() const { return static_cast<int>(bodies_.size()); }
     int colliderCount() const;
@@ -147,7 +148,7 @@ class PhysicsWorld final : public b2ContactListener, public b2ContactFilter {
     void CreateFixture(Collider2D& c, b2Body& body, const ColliderPlacement& p);
     void Reshape(Collider2D& c, const ColliderPlacement& p);
 
-    b2World world_;
+    std::optional<b2World> world_;  // made again by Reset while it holds no body
     std::vector<Body2D*> bodies_;
     std::vector<Collider2D*> colliders_;
     std::vector<Began> began_;

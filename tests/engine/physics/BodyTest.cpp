@@ -1,6 +1,8 @@
 // Body settings: mass whatever the collider, one-off pushes, frozen rotation, switching between hand-moved
-// and simulated at run time.
+// and simulated at run time, and a reset world that plays as a fresh one.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -104,6 +106,43 @@ TEST_F(BodyTest, ADrivenBodyWithAVelocityMovesAndTheGameCanStillPlaceIt) {
     EXPECT_NEAR(n.position().x, 2, 1e-6f);
     EXPECT_NEAR(n.position().y, 0.1f, 1e-5f);
     EXPECT_EQ(b.velocity(), Vec2(0, 5));
+}
+
+// Which way two overlapping bodies are pushed apart follows the order Box2D took their shapes in, and that
+// order comes from everything the world held before: after a reset a run plays as in a fresh program.
+TEST_F(BodyTest, AfterAResetOverlappingBodiesPartAsInAFreshWorld) {
+    auto run = [&] {
+        Scene scene;
+        Node& ship = At(scene.CreateRoot("Ship"), {0, -4});
+        Node& wreck = At(scene.CreateRoot("Wreck"), {0, -4});
+        Build([&] {
+            Driven(ship);
+            Box(ship, {0.8f, 0.6f});
+            Simulated(wreck);
+            Box(wreck, {0.6f, 0.5f});
+        });
+        Steps(30);
+        return wreck.position();
+    };
+    Resets::All();
+    const Vec3 fresh = run();
+    {
+        // Colliders made and gone in another order, as an earlier level or test leaves them.
+        Scene scene;
+        std::vector<Node*> nodes;
+        for (int i = 0; i < 7; ++i)
+            nodes.push_back(&At(scene.CreateRoot("N" + std::to_string(i)), {2.0f * i, 0}));
+        Build([&] {
+            for (Node* n : nodes) Box(*n, {1, 1});
+        });
+        Steps(1);
+        for (int i : {3, 0, 5, 1}) nodes[static_cast<size_t>(i)]->Destroy();
+        Steps(1);
+    }
+    Resets::All();
+    const Vec3 again = run();
+    EXPECT_EQ(again.x, fresh.x);
+    EXPECT_EQ(again.y, fresh.y);
 }
 
 }  // namespace
