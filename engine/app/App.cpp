@@ -194,6 +194,10 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
         merged.dump = opt.dump;
         merged.assets = opt.assets;
         merged.replay = opt.replay;
+        // How the picture is shown is this run's choice; it does not change the game.
+        merged.fullscreen = opt.fullscreen;
+        merged.softwareRender = opt.softwareRender;
+        merged.frameHeight = opt.frameHeight;
         merged.seed = replay->header().seed;
         St().options = merged;
     }

@@ -162,6 +162,20 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
         fail("--replay plays recorded input and cannot be combined with --script");
     if (!r.options.replay.empty() && !r.options.record.empty())
         fail("--replay and --record cannot be combined (copy the record instead)");
+    if (!r.options.replay.empty()) {
+        // What the record fixes would be dropped without a word: say so instead.
+        const Options& o = r.options;
+        const std::pair<bool, std::string_view> fixed[] = {{o.seed.has_value(), "--seed"},
+                                                           {o.level.has_value(), "--level"},
+                                                           {o.editor, "--editor"},
+                                                           {o.dev, "--dev"},
+                                                           {o.bot, "--bot"},
+                                                           {!o.prefs.empty(), "--prefs"}};
+        for (const auto& [given, name] : fixed)
+            if (given)
+                fail("--replay plays the run with the seed, options and preferences it recorded; " +
+                     std::string(name) + " cannot be given with it");
+    }
     if (r.options.help) r.error.clear();
     return r;
 }
@@ -222,7 +236,10 @@ std::string UsageText(const UsageInfo& info) {
          "; 0: always at the window's full resolution)\n";
     u += "  --record FILE      write the run's seed, options, starting preferences and input to FILE\n";
     u += "  --replay FILE      play a recorded run back (headless or in a window); it ends in the same\n";
-    u += "                     state; the player's preference file is not touched\n";
+    u += "                     state; the player's preference file is not touched; the record's seed and\n";
+    u +=
+        "                     options are used (--seed, --level, --editor, --dev, --bot, --prefs cannot be\n";
+    u += "                     given with it)\n";
     u += "  --dev              development run: log overlay (F1), ad diagnostics in the settings panel,\n"
          "                     edited level, path, configuration and template files reload\n";
     u += "  --help             show this text\n";

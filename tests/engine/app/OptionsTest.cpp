@@ -71,6 +71,22 @@ TEST(CommandLine, ReplayStandsAloneAndRecordsKeepTheGameShapingOptions) {
     EXPECT_NE(Parse({"--replay", rec.string(), "--record", "x"}).error.find("cannot be combined"),
               std::string::npos);
     EXPECT_NE(Parse({"--replay", dir.path().string()}).error.find("not a file"), std::string::npos);
+    // What the record fixes cannot be asked for again; how the picture is shown can.
+    for (std::vector<std::string> extra : {std::vector<std::string>{"--seed", "3"},
+                                           {"--level", "2"},
+                                           {"--editor"},
+                                           {"--dev"},
+                                           {"--bot"},
+                                           {"--prefs", "p.json"}}) {
+        std::vector<std::string> args{"--replay", rec.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const std::string error = Parse(args).error;
+        EXPECT_NE(error.find(extra[0] + " cannot be given with it"), std::string::npos)
+            << extra[0] << ": " << error;
+    }
+    EXPECT_TRUE(Parse({"--replay", rec.string(), "--fullscreen", "--software-render", "--frame-height", "480",
+                       "--headless", "--seconds", "2", "--dump", "d.json", "--screenshot", "s.png"})
+                    .ok());
     auto r = Parse({"--level", "4", "--editor", "--seed", "9", "--dump", "d.json", "--fullscreen"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(GameShapingArgs(r.options), (std::vector<std::string>{"--level=4", "--editor"}));
