@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -29,6 +30,8 @@ class PrefReader : public nlohmann::json_sax<json> {
     std::vector<std::pair<std::string, int64_t>> entries;  // in file order; a repeated key comes again
     std::vector<std::string> badKeys;                      // values that are not 32-bit integers
     std::size_t badCount = 0;
+    std::vector<std::string> readAsWhole;  // whole numbers written as real ones, as "'key' text"
+    std::size_t readAsWholeCount = 0;
     std::size_t brokeAt = 0;  // where a file that is not valid JSON stops being readable, in bytes
     std::string lastKey;      // the last top-level field reached before that point
     bool keyPending = false;  // its value had not been read yet
@@ -40,7 +43,15 @@ class PrefReader : public nlohmann::json_sax<json> {
         // A huge unsigned value would wrap to a small signed one.
         return v > static_cast<number_unsigned_t>(INT32_MAX) ? Bad() : Whole(static_cast<int64_t>(v));
     }
-    bool number_float(number_float_t, const string_t&) override { return Bad(); }
+    // A whole number written with a fraction or an exponent (3.0, 1e3), as some editors and tools rewrite
+    // integers, is that number: the player's coins are not dropped for a ".0".
+    bool number_float(number_float_t v, const string_t& text) override {
+        if (depth_ != 1 || !std::isfinite(v) || v != std::trunc(v) || v < INT32_MIN || v > INT32_MAX)
+            return Bad();
+        if (readAsWhole.size() < 5) readAsWhole.push_back("'" + key_ + "' " + text);
+        ++readAsWholeCount;
+        return Whole(static_cast<int64_t>(v));
+    }
     bool string(string_t&) override { return Bad(); }
     bool binary(binary_t&) override { return Bad(); }
     bool start_object(std::size_t) override {
@@ -247,6 +258,14 @@ void PrefStore::Open(fs::path file, PrefSchema schema) {
         if (reader.badCount > 0)
             findings.push_back("field " + Quoted(reader.badKeys, reader.badCount) +
                                " is not a 32-bit integer and was dropped");
+        if (reader.readAsWholeCount > 0) {
+            std::string list;
+            for (const auto& w : reader.readAsWhole) list += (list.empty() ? "" : ", ") + w;
+            if (reader.readAsWholeCount > reader.readAsWhole.size())
+                list +=
+                    " and " + std::to_string(reader.readAsWholeCount - reader.readAsWhole.size()) + " more";
+            findings.push_back("written as real numbers, read as whole ones: " + list);
+        }
         std::vector<std::string> repaired;
         std::size_t repairedCount = 0, unknown = 0, dropped = 0;
         for (auto& [key, v] : reader.entries) {

@@ -178,6 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"NotAnObject", "[1, 2, 3]", "not a JSON object", std::nullopt},
         DamageCase{"TextField", "{\"Coin\": 3, \"Level\": \"x\"}", "'Level'", 3},
         DamageCase{"FractionField", "{\"Coin\": 3, \"Speed\": 1.5}", "'Speed'", 3},
+        DamageCase{"WholeAsReal", "{\"Coin\": 3.0}", "'Coin' 3.0", 3},
+        DamageCase{"WholeWithExponent", "{\"Coin\": 3e0, \"Big\": 1e10}", "'Coin' 3e0", 3},
         DamageCase{"TooBig", "{\"Coin\": 3, \"Big\": 99999999999}", "'Big'", 3},
         DamageCase{"HugeUnsigned", "{\"Coin\": 3, \"Huge\": 18446744073709551615}", "'Huge'", 3},
         DamageCase{"NullField", "{\"Coin\": 3, \"N\": null}", "'N'", 3},
