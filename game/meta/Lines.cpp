@@ -54,14 +54,15 @@ void Lines::CreateLines() {
     const bool haveTarget = buttons > 0 && max >= 0;
     const Vec2 target = haveTarget ? ButtonWorld(max) : Vec2{};
     const auto& points = pathData ? pathData->linePoints : std::vector<Vec3>{};
+    const Vec3 scrolled = builtAt ? node().position() - *builtAt : Vec3{};
     if (go) {
         for (size_t index = 0; index + 1 < points.size(); index += kStep) {
             Node& seg = Node::Instantiate(*go, &node());
             seg.SetName("line " + std::to_string(index));
-            seg.SetPosition(points[index]);
+            seg.SetPosition(points[index] + scrolled);
             seg.SetLocalScale(1.0f);
             Vec2 at = seg.position().xy();
-            seg.SetRotation(GetAngle(at, points[index + 1].xy()).z);
+            seg.SetRotation(GetAngle(at, (points[index + 1] + scrolled).xy()).z);
             if (!isDone) {
                 if (haveTarget && Vec2::Distance(at, target) < kReach) isDone = true;
                 linesActive.push_back(&seg);

@@ -4,6 +4,7 @@
 // shows the closed look. Built once, on the first showing of the map; later showings extend the opened way.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -27,6 +28,10 @@ class Lines : public engine::Behaviour<Lines> {
     engine::Handle<engine::UiScroll> scroll;
     bool isDone = false;
     const PathData* pathData = nullptr;  // linePoints are world positions of the map as built
+    // This node's world position on the map as built. The map may already be scrolled when the path is laid
+    // (it opens on the level to play next), so the segments are moved by as much as the map has been;
+    // unset, the map counts as unmoved.
+    std::optional<engine::Vec3> builtAt;
     float t = -1;
     int32_t id = 0;
 

@@ -288,6 +288,7 @@ void BuildSelectLevel(GameSceneContext& ctx) {
     lines.selectLevel = &sl;
     lines.scroll = &scroll;
     lines.pathData = path;
+    lines.builtAt = linesNode.position();
     lines.spriteLines = {ui::Sprite("ui/path_open"), ui::Sprite("ui/path_closed")};
     UiImage& segment = ui::Image(*ctx.templates, "LineSegment", "ui/path_open", {0, 0}, {16, 38});
     lines.go = &segment.node();

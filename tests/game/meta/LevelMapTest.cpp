@@ -1,4 +1,5 @@
 // The shipped level map: one button per level asset, laid on the map path so the opened way reaches each.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -14,6 +15,20 @@ namespace {
 
 using testing::MenusFixture;
 
+// Every button lies on a segment of the path as it is laid on the map's first showing.
+void ExpectEveryButtonOnThePath(const SelectLevelManager& map, const char* when) {
+    const Lines& lines = *map.lines;
+    ASSERT_GT(lines.node().childCount(), 0) << when;
+    for (int i = 0; i < map.LevelCount(); ++i) {
+        const engine::UiButton& b = *map.btnLevels[static_cast<size_t>(i)];
+        float nearest = std::numeric_limits<float>::max();
+        for (const auto& seg : lines.node().children())
+            nearest =
+                std::min(nearest, engine::Vec2::Distance(seg->position().xy(), b.node().position().xy()));
+        EXPECT_LT(nearest, Lines::kReach) << b.node().name() << " lies off the path " << when;
+    }
+}
+
 TEST_F(MenusFixture, EveryLevelHasAButtonOnThePath) {
     int levels = 0;
     while (engine::Assets::Exists("Maps/Map" + std::to_string(levels + 1))) ++levels;
@@ -21,22 +36,44 @@ TEST_F(MenusFixture, EveryLevelHasAButtonOnThePath) {
     ASSERT_EQ(map().LevelCount(), levels);
     gm().ChangeState(Scene::SELECTLEVEL);
     Frames(2);  // the path is laid on the first showing
-    const Lines& lines = *map().lines;
-    ASSERT_GT(lines.node().childCount(), 0);
     for (int i = 0; i < levels; ++i) {
         const engine::UiButton& b = *map().btnLevels[static_cast<size_t>(i)];
         EXPECT_EQ(b.node().name(), "Level" + std::to_string(i + 1));
         EXPECT_EQ(b.Label(), std::to_string(i + 1));
-        float nearest = std::numeric_limits<float>::max();
-        for (const auto& seg : lines.node().children())
-            nearest =
-                std::min(nearest, engine::Vec2::Distance(seg->position().xy(), b.node().position().xy()));
-        EXPECT_LT(nearest, Lines::kReach) << b.node().name() << " lies off the path";
     }
+    ExpectEveryButtonOnThePath(map(), "on a first run");
     // Only the first level is open on a first run, and the opened way flows up to the second.
     EXPECT_TRUE(map().btnLevels[0]->interactable);
     EXPECT_FALSE(map().btnLevels[1]->interactable);
-    EXPECT_FALSE(lines.linesDisable.empty());
+    EXPECT_FALSE(map().lines->linesDisable.empty());
+}
+
+// A player far along sees the map first scrolled to the level to play next: the path is laid under the
+// buttons there too, and its opened way ends at that level.
+TEST_F(MenusFixture, ThePathFollowsTheButtonsWhenTheMapFirstOpensScrolled) {
+    engine::Prefs::SetInt(prefkeys::kMax, 23);
+    gm().ChangeState(Scene::SELECTLEVEL);
+    Frames(2);
+    ASSERT_NEAR(map().btnLevels[22]->node().position().y, 0.0f, 0.05f) << "the map opens scrolled";
+    ExpectEveryButtonOnThePath(map(), "with level 23 to play");
+    // The opened way reaches level 24 (button index "max"); the way on to level 25 is still closed.
+    const Lines& lines = *map().lines;
+    const auto closed = [&](const engine::Node& seg) {
+        return std::any_of(lines.linesDisable.begin(), lines.linesDisable.end(),
+                           [&](const auto& h) { return h.get() == &seg; });
+    };
+    const auto near = [&](const engine::Node& seg, int button) {
+        return engine::Vec2::Distance(seg.position().xy(),
+                                      map().btnLevels[static_cast<size_t>(button)]->node().position().xy()) <
+               Lines::kReach;
+    };
+    int openAt24 = 0, openAt25 = 0;
+    for (const auto& seg : lines.node().children()) {
+        if (near(*seg, 23) && !closed(*seg)) ++openAt24;
+        if (near(*seg, 24) && !closed(*seg)) ++openAt25;
+    }
+    EXPECT_GT(openAt24, 0);
+    EXPECT_EQ(openAt25, 0);
 }
 
 // Each chapter, up to and including its boss level, gets its planet beside the way at its first level.
