@@ -116,6 +116,25 @@ def summarise(rows, level):
 
 # ---- A small PNG plot, without any plotting library
 
+# A 5 x 7 pixel font for the chart's labels: each glyph is seven rows of five bits, the top row first.
+FONT = {
+    "0": (14, 17, 19, 21, 25, 17, 14), "1": (4, 12, 4, 4, 4, 4, 14), "2": (14, 17, 1, 2, 4, 8, 31),
+    "3": (31, 2, 4, 2, 1, 17, 14), "4": (2, 6, 10, 18, 31, 2, 2), "5": (31, 16, 30, 1, 1, 17, 14),
+    "6": (6, 8, 16, 30, 17, 17, 14), "7": (31, 1, 2, 4, 8, 8, 8), "8": (14, 17, 17, 14, 17, 17, 14),
+    "9": (14, 17, 17, 15, 1, 2, 12), "A": (14, 17, 17, 31, 17, 17, 17), "B": (30, 17, 17, 30, 17, 17, 30),
+    "C": (14, 17, 16, 16, 16, 17, 14), "D": (28, 18, 17, 17, 17, 18, 28), "E": (31, 16, 16, 30, 16, 16, 31),
+    "F": (31, 16, 16, 30, 16, 16, 16), "G": (14, 17, 16, 23, 17, 17, 15), "H": (17, 17, 17, 31, 17, 17, 17),
+    "I": (14, 4, 4, 4, 4, 4, 14), "J": (7, 2, 2, 2, 2, 18, 12), "K": (17, 18, 20, 24, 20, 18, 17),
+    "L": (16, 16, 16, 16, 16, 16, 31), "M": (17, 27, 21, 21, 17, 17, 17), "N": (17, 17, 25, 21, 19, 17, 17),
+    "O": (14, 17, 17, 17, 17, 17, 14), "P": (30, 17, 17, 30, 16, 16, 16), "Q": (14, 17, 17, 17, 21, 18, 13),
+    "R": (30, 17, 17, 30, 20, 18, 17), "S": (15, 16, 16, 14, 1, 1, 30), "T": (31, 4, 4, 4, 4, 4, 4),
+    "U": (17, 17, 17, 17, 17, 17, 14), "V": (17, 17, 17, 17, 17, 10, 4), "W": (17, 17, 17, 21, 21, 21, 10),
+    "X": (17, 17, 10, 4, 10, 17, 17), "Y": (17, 17, 10, 4, 4, 4, 4), "Z": (31, 1, 2, 4, 8, 16, 31),
+    "%": (24, 25, 2, 4, 8, 19, 3), "(": (2, 4, 8, 8, 8, 4, 2), ")": (8, 4, 2, 2, 2, 4, 8),
+    "/": (1, 1, 2, 4, 8, 16, 16), "-": (0, 0, 0, 31, 0, 0, 0), ",": (0, 0, 0, 0, 12, 4, 8),
+    ":": (0, 12, 12, 0, 12, 12, 0), ".": (0, 0, 0, 0, 0, 12, 12), " ": (0,) * 7,
+}
+
 
 class Canvas:
     def __init__(self, w, h, bg=(250, 250, 252)):
@@ -139,6 +158,21 @@ class Canvas:
             y = round(y0 + (y1 - y0) * i / steps)
             self.rect(x - width // 2, y - width // 2, x + width // 2, y + width // 2, c)
 
+    @staticmethod
+    def text_width(s, scale=1):
+        return max(0, len(s) * 6 * scale - scale)
+
+    def text(self, x, y, s, c, scale=1, align="left"):
+        """Writes s with its top at y; align says whether x is its left end, centre or right end."""
+        x -= {"left": 0, "centre": self.text_width(s, scale) // 2, "right": self.text_width(s, scale)}[align]
+        for ch in s.upper():
+            for row, bits in enumerate(FONT.get(ch, FONT[" "])):
+                for col in range(5):
+                    if bits >> (4 - col) & 1:
+                        self.rect(x + col * scale, y + row * scale, x + (col + 1) * scale - 1,
+                                  y + (row + 1) * scale - 1, c)
+            x += 6 * scale
+
     def save(self, path):
         raw = b"".join(b"\x00" + bytes(self.px[y * self.w * 3:(y + 1) * self.w * 3]) for y in range(self.h))
 
@@ -150,31 +184,71 @@ class Canvas:
         pathlib.Path(path).write_bytes(png)
 
 
+def time_scale(longest):
+    """The seconds axis: a round top a little above the longest time, and its tick step (at most eight ticks)."""
+    for step in (10, 20, 30, 60, 120, 300, 600, 1200):
+        if longest * 1.08 <= step * 8:
+            break
+    top = step * max(1, -(-longest * 1.08 // step))
+    return top, step
+
+
 def plot(summary, path):
-    """Bars: median clear time per level (worst as a thin mark); lines: win rate (green) and flawless rate (grey),
-    0..100 % up the chart."""
-    w, h, pad = 960, 420, 40
+    """Bars: median clear time per level against the seconds axis on the left (worst as a thin mark above);
+    lines: win rate (green) and flawless rate (grey) against the percent axis on the right."""
+    w, h = 960, 460
+    left, right, top_pad, bottom = 64, 56, 56, 52
+    ink, faint = (50, 54, 70), (120, 124, 140)
     c = Canvas(w, h)
-    c.rect(pad, pad, w - pad, h - pad, (236, 238, 244))
-    for frac in (0.25, 0.5, 0.75):
-        y = round(h - pad - frac * (h - 2 * pad))
-        c.line(pad, y, w - pad, y, (210, 214, 224), 1)
+    c.rect(left, top_pad, w - right, h - bottom, (236, 238, 244))
+    plot_h = h - bottom - top_pad
+    top, step = time_scale(max([s["worst_s"] for s in summary] + [s["median_s"] for s in summary] + [1.0]))
+
+    def y_of_time(t):
+        return round(h - bottom - t / top * plot_h)
+
+    def y_of_rate(r):
+        return round(h - bottom - r / 100 * plot_h)
+
+    t = 0
+    while t <= top:
+        y = y_of_time(t)
+        if 0 < t < top:
+            c.line(left, y, w - right, y, (210, 214, 224), 1)
+        c.rect(left - 5, y, left - 1, y, ink)
+        c.text(left - 11, y - 3, f"{t:g}", ink, align="right")
+        t += step
+    for r in (0, 25, 50, 75, 100):
+        y = y_of_rate(r)
+        c.rect(w - right + 1, y, w - right + 5, y, ink)
+        c.text(w - right + 11, y - 3, f"{r}", ink)
+    c.text(left, 10, "DIFFICULTY CURVE", ink, scale=2)
+    c.text(left - 8, top_pad - 18, "CLEAR TIME (S)", ink, align="left")
+    c.text(w - right + 8, top_pad - 18, "WIN %", ink, align="right")
+    legend = [((90, 140, 220), "MEDIAN CLEAR"), ((230, 120, 80), "MEDIAN, NOT ALWAYS WON"), ((40, 60, 120), "WORST"),
+              ((40, 170, 90), "WIN %"), ((150, 150, 160), "FLAWLESS %")]
+    x = w - right
+    for colour, label in reversed(legend):
+        x -= c.text_width(label) + 26
+        c.rect(x, 14, x + 11, 22, colour)
+        c.text(x + 16, 15, label, faint)
+    c.text((left + w - right) // 2, h - 18, "LEVEL", ink, scale=1, align="centre")
     if not summary:
         c.save(path)
         return
-    top = max(max(s["worst_s"] for s in summary), 1.0)
-    slot = (w - 2 * pad) / len(summary)
+    slot = (w - left - right) / len(summary)
+    label_every = 1 if slot >= 16 else 5
     for i, s in enumerate(summary):
-        x0 = round(pad + i * slot + slot * 0.2)
-        x1 = round(pad + (i + 1) * slot - slot * 0.2)
-        yb = round(h - pad - s["median_s"] / top * (h - 2 * pad))
-        c.rect(x0, yb, x1, h - pad, (90, 140, 220) if s["win_rate"] >= 100 else (230, 120, 80))
-        yw = round(h - pad - s["worst_s"] / top * (h - 2 * pad))
+        x0 = round(left + i * slot + slot * 0.2)
+        x1 = round(left + (i + 1) * slot - slot * 0.2)
+        c.rect(x0, y_of_time(s["median_s"]), x1, h - bottom, (90, 140, 220) if s["win_rate"] >= 100 else (230, 120, 80))
+        yw = y_of_time(s["worst_s"])
         c.rect(x0, yw - 1, x1, yw + 1, (40, 60, 120))
+        if i % label_every == 0 or s["level"] % 5 == 0:
+            c.text(round(left + (i + 0.5) * slot), h - bottom + 6, str(s["level"]), ink, align="centre")
     for key, colour, dot in (("flawless_rate", (150, 150, 160), (110, 110, 120)),
                              ("win_rate", (40, 170, 90), (20, 120, 60))):
-        points = [(round(pad + (i + 0.5) * slot), round(h - pad - s[key] / 100 * (h - 2 * pad)))
-                  for i, s in enumerate(summary)]
+        points = [(round(left + (i + 0.5) * slot), y_of_rate(s[key])) for i, s in enumerate(summary)]
         for a, b in zip(points, points[1:]):
             c.line(a[0], a[1], b[0], b[1], colour, 3)
         for x, y in points:
