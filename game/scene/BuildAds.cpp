@@ -33,7 +33,6 @@ constexpr Color kAdPaper{0.95f, 0.95f, 0.93f, 1};
 constexpr Color kAdInk{0.12f, 0.12f, 0.14f, 1};
 constexpr Color kAdBadge{1.0f, 0.8f, 0.1f, 1};
 constexpr Color kAdCreative{0.25f, 0.45f, 0.85f, 1};
-constexpr float kBannerHeight = 72;  // canvas units along the bottom edge
 // Seeds the networks' own generator off the game's seed.
 constexpr uint64_t kAdStream = 0xad5ull << 48;
 
@@ -45,9 +44,9 @@ engine::UiText& AdText(Node& parent, const char* name, std::string text, Vec2 po
 }
 
 void BuildBanner(Node& canvas, AdOverlay& overlay) {
-    Node& strip = ui::Rect(canvas, "AdBanner", {0, -640 + kBannerHeight / 2}, {720, kBannerHeight});
+    Node& strip = ui::Rect(canvas, "AdBanner", {0, -640 + ui::kBannerHeight / 2}, {720, ui::kBannerHeight});
     strip.AddComponent<engine::UiImage>(engine::Sprite::White()).color = kAdPaper;  // takes the taps on it
-    ui::SolidImage(strip, "Edge", kAdInk, {0, kBannerHeight / 2 - 2}, {720, 4});
+    ui::SolidImage(strip, "Edge", kAdInk, {0, ui::kBannerHeight / 2 - 2}, {720, 4});
     ui::SolidImage(strip, "Badge", kAdBadge, {-318, 0}, {60, 40});
     AdText(strip, "BadgeText", "Ad", {-318, 0}, {60, 40}, 24);
     overlay.bannerText = &AdText(strip, "Text", "TEST AD", {40, 0}, {600, 60}, 22);

@@ -124,6 +124,10 @@ void BuildSettings(Node& home, HomeManager& hm) {
     exit.AddListener([&ps, &exit] { ps.ClickExit(exit); });
 }
 
+// The round buttons (104 tall) sit clear of the ad banner along the bottom edge, so that no press on them
+// lands on the ad.
+constexpr float kIconRowY = -640 + ui::kBannerHeight + 4 + 104 / 2;
+
 void BuildHome(GameSceneContext& ctx) {
     Node& home = *ctx.homeScreen;
     HomeManager& hm = *ctx.home;
@@ -136,19 +140,19 @@ void BuildHome(GameSceneContext& ctx) {
     hm.txtCoin = &CoinCounter(home);
     BuildCarousel(home);
 
-    auto& start = ui::Button(home, "Start", "ui/button_green", "PLAY", {0, -150}, {}, 52);
+    auto& start = ui::Button(home, "Start", "ui/button_green", "PLAY", {0, -146}, {}, 52);
     ui::Focus(start).first = true;
     start.AddListener([&hm, &start] { hm.OnClickStart(start); });
-    auto& endless = ui::Button(home, "Endless", "ui/button_blue", "ENDLESS", {0, -278}, {}, 46);
+    auto& endless = ui::Button(home, "Endless", "ui/button_blue", "ENDLESS", {0, -270}, {}, 46);
     endless.AddListener([&hm, &endless] { hm.OnClickEndless(endless); });
-    auto& shop = ui::Button(home, "Shop", "ui/button_orange", "SHOP", {0, -406}, {}, 46);
+    auto& shop = ui::Button(home, "Shop", "ui/button_orange", "SHOP", {0, -394}, {}, 46);
     shop.AddListener([&hm, &shop] { hm.OnClickShop(shop); });
 
-    auto& setting = ui::Button(home, "Setting", "ui/icon_settings", "", {-190, -548}, {104, 104});
+    auto& setting = ui::Button(home, "Setting", "ui/icon_settings", "", {-190, kIconRowY}, {104, 104});
     setting.AddListener([&hm, &setting] { hm.OnClickSetting(setting); });
-    auto& rate = ui::Button(home, "Rate", "ui/icon_rate", "", {0, -548}, {104, 104});
+    auto& rate = ui::Button(home, "Rate", "ui/icon_rate", "", {0, kIconRowY}, {104, 104});
     rate.AddListener([&hm] { hm.OnClickRate(); });
-    auto& more = ui::Button(home, "MoreGame", "ui/icon_more", "", {190, -548}, {104, 104});
+    auto& more = ui::Button(home, "MoreGame", "ui/icon_more", "", {190, kIconRowY}, {104, 104});
     more.AddListener([&hm] { hm.OnClickMoreGame(); });
 
     BuildSettings(home, hm);

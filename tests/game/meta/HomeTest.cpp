@@ -119,6 +119,27 @@ TEST_F(Home, RateAndMoreGamesOpenTheStorePagesAtOnce) {
               std::string(ManagerAds::URL_MORE) + ManagerAds::Ins->ID_MORE);
 }
 
+// The banner along the bottom edge takes presses for the ad: no button of the home screen reaches into it,
+// not even its lowest pixels.
+TEST_F(Home, NoButtonReachesUnderTheBanner) {
+    const auto* banner = Path("ManagerAds/AdCanvas/AdBanner").GetComponent<engine::UiRect>();
+    ASSERT_NE(banner, nullptr);
+    const float bannerTop = banner->node().TransformPoint({0, banner->Max().y, 0}).y;
+    int checked = 0;
+    for (const char* name : {"Start", "Endless", "Shop", "Setting", "Rate", "MoreGame"}) {
+        const engine::UiButton& b = Button(name);
+        const auto* rect = b.node().GetComponent<engine::UiRect>();
+        ASSERT_NE(rect, nullptr) << name;
+        for (float x : {rect->Min().x, 0.0f, rect->Max().x}) {
+            const engine::Vec3 bottom = b.node().TransformPoint({x, rect->Min().y, 0});
+            EXPECT_GT(bottom.y, bannerTop) << name << " at x " << x;
+            EXPECT_FALSE(banner->ContainsWorld(bottom.xy())) << name;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 6);
+}
+
 TEST_F(Home, ReturningHomeShowsTheBalanceSpentElsewhere) {
     gm().ChangeCoin(500);
     Press(Button("Shop"));
