@@ -32,6 +32,9 @@ struct RendererReport {
     std::string name;        // SDL's name for it ("opengl", "opengles2", "software", ...)
     std::string glRenderer;  // GL_VENDOR and GL_RENDERER when it is an OpenGL one
     bool gpuDevice = true;   // the machine shows a graphics device (else no renderer is made to ask)
+    // The window's display can give OpenGL that device (not a virtual X server): else no renderer is made to
+    // ask either.
+    bool directDisplay = true;
 };
 enum class Presenter { Gpu, Software };
 struct PresenterChoice {
@@ -40,9 +43,9 @@ struct PresenterChoice {
 };
 // Pure: a renderer that is a software implementation in disguise ("software", Mesa's llvmpipe, softpipe or
 // swrast) leaves the drawing to the software backend, as does a forced or missing one, or a machine without a
-// graphics device (whatever SDL would make there is a software OpenGL, and making it to ask costs its worker
-// threads and tens of megabytes for the rest of the run); a driver named in SDL_RENDER_DRIVER is used as it
-// is.
+// graphics device, or a display that cannot give OpenGL one (whatever SDL would make there is a software
+// OpenGL, and making it to ask costs its worker threads and tens of megabytes for the rest of the run); a
+// driver named in SDL_RENDER_DRIVER is used as it is.
 PresenterChoice ChoosePresenter(const RendererReport& report);
 
 class RenderBackend {

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
 #include <cctype>
@@ -194,6 +195,33 @@ bool DrawWindowFrame() {
     return Draw(*st.frame, &st.shown);
 }
 
+// Whether the window's display can hand OpenGL to a GPU. Only an X server tells, by its extensions: Mesa
+// renders on the GPU through DRI3 or DRI2, NVIDIA's library through its own GLX (NV-GLX); a server with none
+// of them (Xvfb, most VNC servers) leaves OpenGL to a software rasteriser. Asked through the X library SDL
+// has already loaded, so nothing is loaded or made for it. Any other display (Wayland, Windows, macOS), or an
+// answer that cannot be had: true, and the renderer made tells.
+bool DisplayRendersDirect(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return true;
+    void* x11 = SDL_LoadObject("libX11.so.6");
+    if (!x11) return true;
+    using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
+    auto query = reinterpret_cast<QueryExtension>(SDL_LoadFunction(x11, "XQueryExtension"));
+    bool direct = !query;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+        int opcode = 0, event = 0, error = 0;
+        direct = direct || query(wm.info.x11.display, extension, &opcode, &event, &error) != 0;
+    }
+    SDL_UnloadObject(x11);  // SDL keeps its own hold on the library
+    return direct;
+#else
+    (void)window;
+    return true;
+#endif
+}
+
 // The vendor and renderer strings of the OpenGL context SDL's renderer just made current, or "".
 std::string GlStrings(std::string_view rendererName) {
     if (!rendererName.starts_with("opengl") || !SDL_GL_GetCurrentContext()) return {};
@@ -257,6 +285,9 @@ PresenterChoice ChoosePresenter(const RendererReport& report) {
     if (report.forcedSoftware) return {Presenter::Software, "--software-render asks for it"};
     if (!report.gpuDevice && report.asked.empty())
         return {Presenter::Software, "the machine shows no graphics device (nothing in /dev/dri)"};
+    if (!report.directDisplay && report.asked.empty())
+        return {Presenter::Software,
+                "the display offers OpenGL no graphics device (an X server without DRI, as Xvfb is)"};
     if (!report.available)
         return {Presenter::Software, report.asked.empty() ? "no accelerated renderer can be made"
                                                           : "SDL_RENDER_DRIVER asks for '" + report.asked +
@@ -406,11 +437,13 @@ bool RenderBackend::AttachWindow(SDL_Window* window, const WindowOptions& option
     RendererReport report{.forcedSoftware = options.forceSoftware,
                           .gpuDevice = options.gpuDevice.value_or(Platform::HasGpuDevice())};
     if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER); asked && *asked) report.asked = asked;
+    if (!options.forceSoftware && report.gpuDevice && report.asked.empty())
+        report.directDisplay = DisplayRendersDirect(window);
     // Our backend sets every state it draws with, so SDL may queue its drawing however it likes.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     Uint32 flags = report.asked.empty() ? SDL_RENDERER_ACCELERATED : 0;
     if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    if (!options.forceSoftware && (report.gpuDevice || !report.asked.empty()))
+    if (!options.forceSoftware && ((report.gpuDevice && report.directDisplay) || !report.asked.empty()))
         st.windowRenderer.reset(SDL_CreateRenderer(window, -1, flags));
     if (st.windowRenderer) {
         report.available = true;

@@ -49,6 +49,16 @@ const ChoiceCase kCases[] = {
      {false, true, "opengl", "opengl", "llvmpipe (LLVM 15.0.6, 256 bits)", false},
      Presenter::Gpu,
      "SDL_RENDER_DRIVER asks for 'opengl'"},
+    // An X server that gives OpenGL no graphics device (Xvfb): nothing is made to ask, unless a driver is
+    // named.
+    {"virtualDisplay",
+     {false, false, "", "", "", true, false},
+     Presenter::Software,
+     "the display offers OpenGL no graphics device"},
+    {"virtualDisplayButAsked",
+     {false, true, "opengl", "opengl", "llvmpipe (LLVM 15.0.6, 256 bits)", true, false},
+     Presenter::Gpu,
+     "SDL_RENDER_DRIVER asks for 'opengl'"},
     {"askedMissing",
      {false, false, "direct3d", "", ""},
      Presenter::Software,

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Particles.h"
@@ -477,6 +480,36 @@ TEST_F(RenderTest, AWindowWithoutAnAcceleratedRendererIsDrawnInSoftware) {
         RenderBackend::DetachWindow();
         SDL_DestroyWindow(window);
     }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Under an X server that gives OpenGL no graphics device (Xvfb: no DRI3, DRI2 or NVIDIA GLX), on a machine
+// that shows one, no accelerated renderer is made to ask: the software backend draws and no OpenGL library is
+// loaded (a software one would keep its threads and tens of megabytes for the rest of the run). Runs only
+// under the Xvfb that its CTest entry, render.virtual_x_display, starts (and says so in STARFLOCK_XVFB): a
+// desktop's own display may well have a GPU.
+TEST_F(RenderTest, AVirtualXDisplayLoadsNoOpenGl) {
+    const char* xvfb = std::getenv("STARFLOCK_XVFB");
+    if (!xvfb || std::string(xvfb) != "1") GTEST_SKIP() << "not under the test's own Xvfb";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 540, 960, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    LogCapture log;
+    ASSERT_TRUE(RenderBackend::AttachWindow(window, WindowOptions{.vsync = false, .gpuDevice = true}));
+    EXPECT_EQ(RenderBackend::WindowRenderer(), nullptr);
+    EXPECT_TRUE(
+        log.Contains("render: the software backend draws, the window's own surface presents (the "
+                     "display offers OpenGL no graphics device"))
+        << log.Text();
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) EXPECT_EQ(line.find("libGL"), std::string::npos) << line;
+    Sprite("halves", {1, -1});
+    Renderer::RenderWindow();
+    EXPECT_GT(Renderer::Stats().world, 0);
+    RenderBackend::DetachWindow();
+    SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
