@@ -184,7 +184,8 @@ BENCHMARK(BM_SpritesRawSDL)->Arg(5000)->Unit(benchmark::kMillisecond);
 // The storm handed to the GPU backend: our CPU time per frame to build the draw list and submit it to SDL's
 // renderer, without the driver's own drawing and present (flushed outside the timing). The renderer is the
 // first one SDL's display-less video driver offers (its OpenGL through EGL where Mesa is installed, else
-// SDL's software renderer); the label names it.
+// SDL's software renderer, on which the GPU backend rasterises the frame itself and uploads it: the figure is
+// then the software backend's and not this one's); the label names it.
 void BM_RenderStormSubmit(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     const int width = StormWidth(rows);
