@@ -3,6 +3,9 @@
 // one through an SDL renderer into a target texture, read back. A render driver is one of those SDL can make
 // without a display: SDL's own software renderer on the "dummy" video driver (no OpenGL loaded at all, so it
 // is always there), the OpenGL ones on the "offscreen" video driver (through EGL where Mesa is installed).
+// On SDL's software renderer the GPU backend puts up what our rasteriser drew (see GpuBackend.h), so there a
+// pair checks the upload and copy of the frame; the geometry, blending and sampling of the GPU path are
+// checked only where an OpenGL renderer can be made.
 //
 //   BackendPair pair;
 //   if (std::string why = pair.Open("opengl", 540, 960); !why.empty()) GTEST_SKIP() << why;
