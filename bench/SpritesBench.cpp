@@ -1,8 +1,8 @@
 // 5,000 rotated sprites drawn offscreen into a 540 x 960 picture: once through the engine (a scene of
 // SpriteView nodes, walked, sorted and rasterised every frame) and once by hand with SDL's own software
 // renderer (textures made from the same SVGs at the same pixel sizes, one copy call per sprite). Same
-// pictures, sizes, positions and angles in both. Then the storm of a boss fight, drawn in software and handed
-// to the GPU backend.
+// pictures, sizes, positions and angles in both. Then the storm of a boss fight, drawn in software (with the
+// spans this processor runs, and with the plain C++ ones) and handed to the GPU backend.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -18,6 +18,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Raster.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteView.h"
@@ -127,6 +128,15 @@ void BM_RenderStorm(benchmark::State& state) {
     DrawThroughEngine(state, StormLayout(), StormWidth(rows), rows);
 }
 BENCHMARK(BM_RenderStorm)->Arg(960)->Arg(2340)->Unit(benchmark::kMillisecond);
+
+// The same storm drawn with the plain C++ spans, the ones an ARM build has.
+void BM_RenderStormPortable(benchmark::State& state) {
+    engine::raster::UsePortableSpans(true);
+    const int rows = static_cast<int>(state.range(0));
+    DrawThroughEngine(state, StormLayout(), StormWidth(rows), rows);
+    engine::raster::UsePortableSpans(false);
+}
+BENCHMARK(BM_RenderStormPortable)->Arg(960)->Unit(benchmark::kMillisecond);
 
 struct SdlFree {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }

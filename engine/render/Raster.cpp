@@ -225,7 +225,8 @@ inline uint32_t Bilerp4(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, 
     return Lerp(Lerp(p00, p10, fx), Lerp(p01, p11, fx), fy);
 }
 
-template <bool Bilinear, bool Wrap, bool Tinted, Blend B>
+// Framed: every sample of the span inside the picture's frame, so that none needs clamping.
+template <bool Bilinear, bool Wrap, bool Tinted, Blend B, bool Framed = false>
 void TexturedSpan(uint32_t* dst, int n, const SpanSetup& s, const Mods& m) {
     const Image& img = *s.img;
     const int w = img.w, h = img.h;
@@ -257,11 +258,15 @@ void TexturedSpan(uint32_t* dst, int n, const SpanSetup& s, const Mods& m) {
             } else {
                 // The transparent frame makes x0 + 1 and y0 + 1 safe once x0 and y0 are kept off the far
                 // edge.
-                x0 = std::clamp(x0, -1, w - 1);
-                y0 = std::clamp(y0, -1, h - 1);
+                if constexpr (!Framed) {
+                    x0 = std::clamp(x0, -1, w - 1);
+                    y0 = std::clamp(y0, -1, h - 1);
+                }
                 const uint32_t* r0 = img.Row(y0) + x0;
                 const uint32_t* r1 = r0 + img.stride();
-                c = Bilerp4(r0[0], r0[1], r1[0], r1[1], fx, fy);
+                const uint32_t p00 = r0[0], p10 = r0[1], p01 = r1[0], p11 = r1[1];
+                // Four clear texels filter to clear, which the test below passes over.
+                c = (p00 | p10 | p01 | p11) != 0 ? Bilerp4(p00, p10, p01, p11, fx, fy) : 0;
             }
         } else {
             int x = u >> 16, y = v >> 16;
@@ -615,7 +620,10 @@ void PortableRows(QuadRows& q, const SpanSetup& base, const Mods& m) {
     ForEachRow<true, Wrap>(q, [&](const RowSpan& r) {
         s.u = r.u;
         s.v = r.v;
-        TexturedSpan<Bilinear, Wrap, Tinted, B>(r.dst, r.n, s, m);
+        if (!Wrap && r.framed)
+            TexturedSpan<Bilinear, Wrap, Tinted, B, true>(r.dst, r.n, s, m);
+        else
+            TexturedSpan<Bilinear, Wrap, Tinted, B>(r.dst, r.n, s, m);
     });
 }
 
