@@ -26,6 +26,9 @@ class LoadingManager : public engine::Behaviour<LoadingManager> {
 
     // The non-empty lines of a tips text, split at "\n", "\r" and "\r\n".
     static std::vector<std::string> SplitTips(std::string_view text);
+    // The same, leaving out the lines that are not text (control characters, bytes that are not UTF-8) and
+    // the blank ones; the 1-based numbers of the lines left out as not text go to `notText`.
+    static std::vector<std::string> SplitTips(std::string_view text, std::vector<int>& notText);
     // "Tips:" followed by the tip, trimmed and in upper case.
     static std::string TipLabel(std::string_view tip);
 

@@ -25,6 +25,34 @@ TEST(Tips, SplitAtEveryLineEndAndDropEmptyLines) {
     EXPECT_TRUE(LoadingManager::SplitTips("\r\n\n\r").empty());
 }
 
+// A line the screen could not show (a stray control character, bytes that are not UTF-8) is left out and
+// named by its line; blank lines are left out silently.
+TEST(Tips, LinesThatAreNotTextAreLeftOutByNumber) {
+    using namespace std::string_literals;  // "..."s keeps an embedded NUL
+    const struct {
+        std::string text;
+        std::vector<std::string> tips;
+        std::vector<int> notText;
+    } cases[] = {
+        {"one\ntwo"s, {"one", "two"}, {}},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x80\tok"s,
+         {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x9a\x80\tok"},
+         {}},
+        {"good\n\x01 bad\r\nalso good"s, {"good", "also good"}, {2}},
+        {"\xff\xfe\n\n   \nfine\nnul\0here"s, {"fine"}, {1, 5}},
+        {"cut \xc3"s, {}, {1}},                // a sequence cut short at the end
+        {"over\xc0\xaflong"s, {}, {1}},        // an overlong slash
+        {"surrogate \xed\xa0\x80"s, {}, {1}},  // U+D800
+        {"past \xf4\x90\x80\x80"s, {}, {1}},   // past U+10FFFF
+        {"del \x7f"s, {}, {1}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> notText;
+        EXPECT_EQ(LoadingManager::SplitTips(c.text, notText), c.tips) << c.text;
+        EXPECT_EQ(notText, c.notText) << c.text;
+    }
+}
+
 TEST(Tips, LabelIsTrimmedUpperCaseRightAfterThePrefix) {
     EXPECT_EQ(LoadingManager::TipLabel("  keep moving, pilot!\t"), "Tips:KEEP MOVING, PILOT!");
     EXPECT_EQ(LoadingManager::TipLabel("x"), "Tips:X");
