@@ -461,6 +461,13 @@ inline __m128i Blend2(__m128i c, __m128i mods, __m128i d8) {
     }
 }
 
+// The tint of two pixels, in the lanes Blend2 multiplies by.
+inline __m128i PairMods(const Mods& m) {
+    return _mm_set_epi16(static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g),
+                         static_cast<short>(m.b), static_cast<short>(m.a), static_cast<short>(m.r),
+                         static_cast<short>(m.g), static_cast<short>(m.b));
+}
+
 // Clear texels leave the target as it is under either blend: a pair of pixels that samples only those (the
 // clear margins of a turned sprite, mostly) is passed over.
 template <bool Tinted, Blend B, class Samples>
@@ -550,8 +557,8 @@ RASTER_AVX2 inline bool Step4(const uint32_t* origin, ptrdiff_t stride, __m256i 
 // A framed span four pixels a step. Its last one to three pixels are a step of their own: the samples past
 // its end repeat its last one, and only the span's own pixels are read and written.
 template <bool Tinted, Blend B>
-RASTER_AVX2 void WideRun(uint32_t* dst, int n, const Image& img, int32_t u, int32_t v, int32_t du, int32_t dv,
-                         __m128i mods2) {
+RASTER_AVX2 inline void WideRun(uint32_t* dst, int n, const Image& img, int32_t u, int32_t v, int32_t du,
+                                int32_t dv, __m128i mods2) {
     const uint32_t* const origin = img.Row(0);
     const ptrdiff_t stride = img.stride();
     const __m256i mods = _mm256_broadcastsi128_si256(mods2);
@@ -584,25 +591,32 @@ const bool cpuHasAvx2 = HasAvx2();
 bool wideAllowed = true;
 #endif
 
+#if defined(RASTER_WIDE_SPANS)
+// The rows of a quad whose framed spans run four pixels a step, the rows' own arithmetic built for AVX2 too
+// so that the spans are drawn in line with it (flattened into one function). AVX2 alone has no fused
+// multiply-add, so that arithmetic rounds as it does elsewhere and the spans are the same.
+template <bool Tinted, Blend B>
+[[gnu::flatten]] RASTER_AVX2 void WideRows(QuadRows& q, const SpanSetup& s, const Mods& m) {
+    const Image& img = *s.img;
+    const int32_t du = s.du, dv = s.dv, wFix = s.wFix, hFix = s.hFix;
+    const __m128i mods = PairMods(m);
+    ForEachRow<true, false>(q, [&](const RowSpan& r) {
+        if (r.framed)
+            WideRun<Tinted, B>(r.dst, r.n, img, r.u, r.v, du, dv, mods);
+        else
+            BilinearRun<Tinted, B>(r.dst, r.n, SteppedSamples<false>(img, r.u, r.v, du, dv, wFix, hFix),
+                                   mods);
+    });
+}
+#endif
+
 template <bool Wrap, bool Tinted, Blend B>
 void BilinearRows(QuadRows& q, const SpanSetup& s, const Mods& m) {
     const Image& img = *s.img;
     const int32_t du = s.du, dv = s.dv, wFix = s.wFix, hFix = s.hFix;
-    const __m128i mods = _mm_set_epi16(
-        static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g), static_cast<short>(m.b),
-        static_cast<short>(m.a), static_cast<short>(m.r), static_cast<short>(m.g), static_cast<short>(m.b));
-#if defined(RASTER_WIDE_SPANS)
-    const bool wide = cpuHasAvx2 && wideAllowed;
-#else
-    constexpr bool wide = false;
-#endif
+    const __m128i mods = PairMods(m);
     ForEachRow<true, Wrap>(q, [&](const RowSpan& r) {
-#if defined(RASTER_WIDE_SPANS)
-        if (!Wrap && r.framed && wide)
-            WideRun<Tinted, B>(r.dst, r.n, img, r.u, r.v, du, dv, mods);
-        else
-#endif
-            if (!Wrap && r.framed)
+        if (!Wrap && r.framed)
             BilinearRun<Tinted, B>(r.dst, r.n, FramedSamples(img, r.u, r.v, du, dv), mods);
         else
             BilinearRun<Tinted, B>(r.dst, r.n, SteppedSamples<Wrap>(img, r.u, r.v, du, dv, wFix, hFix), mods);
@@ -631,6 +645,11 @@ template <bool Bilinear, bool Wrap, bool Tinted, Blend B>
 RowsFn Rows() {
 #if defined(__SSE2__)
     if constexpr (Bilinear) {
+#if defined(RASTER_WIDE_SPANS)
+        if constexpr (!Wrap) {
+            if (!portableOnly && cpuHasAvx2 && wideAllowed) return &WideRows<Tinted, B>;
+        }
+#endif
         if (!portableOnly) return &BilinearRows<Wrap, Tinted, B>;
     }
 #endif
