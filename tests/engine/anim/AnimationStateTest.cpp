@@ -43,6 +43,9 @@ struct NotesCase {
     const char* current;
     bool complete = false;  // a one-shot holding its end
 };
+void PrintTo(const NotesCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AnimNotes : public AnimFixture, public ::testing::WithParamInterface<NotesCase> {};
 

@@ -27,6 +27,9 @@ struct BadCase {
     Read read;
     const char* message;
 };
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadSkeleton : public ::testing::TestWithParam<BadCase> {};
 

@@ -15,6 +15,9 @@ struct TrackCase {
     float t;
     float want;
 };
+void PrintTo(const TrackCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 AnimKey Key(float time, float v, Ease e = Ease::Linear, bool stepped = false) {
     AnimKey k;

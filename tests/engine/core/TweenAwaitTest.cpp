@@ -76,6 +76,9 @@ struct EndCase {
     const char* name;
     End end;
 };
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TweenAwaitEnds : public TweenAwaitCase, public ::testing::WithParamInterface<EndCase> {};
 

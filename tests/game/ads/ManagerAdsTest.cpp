@@ -101,6 +101,9 @@ struct InterstitialCase {
     int primaryShows, secondaryShows;
     bool calledAtOnce;  // else one frame after the ad is over (at once when none shows)
 };
+void PrintTo(const InterstitialCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class InterstitialRoute : public Ads, public ::testing::WithParamInterface<InterstitialCase> {};
 
@@ -238,6 +241,9 @@ struct RewardCase {
     std::vector<Step> steps;
     std::vector<bool> answers;  // what the caller hears, in order
 };
+void PrintTo(const RewardCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RewardOutcome : public Ads, public ::testing::WithParamInterface<RewardCase> {};
 
@@ -304,6 +310,9 @@ struct GoneCase {
     bool rewarded, secondary;
     bool goneAfterReport;  // else gone while the ad still shows
 };
+void PrintTo(const GoneCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CallerGone : public Ads, public ::testing::WithParamInterface<GoneCase> {};
 

@@ -56,6 +56,9 @@ struct LoadCase {
     std::optional<bool> answer;  // loaded or failed; none: it never answers
     int frames;                  // when the answer comes, in frames of 1/60 s
 };
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UnitLoad : public TestNetworks, public ::testing::WithParamInterface<LoadCase> {};
 
@@ -170,6 +173,9 @@ struct BadField {
     json value;           // null removes it
     const char* message;
 };
+void PrintTo(const BadField& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AdsConfigFault : public ::testing::TestWithParam<BadField> {};
 

@@ -29,6 +29,7 @@
 #include "game/gameplay/LoadingManager.h"
 #include "game/levels/LoadMap.h"
 #include "game/player/Item.h"
+#include "tests/ReadableNames.h"
 #include "tests/game/GameFixture.h"
 #include "tests/game/enemies/EnemyFixture.h"
 
@@ -78,6 +79,10 @@ struct BandCase {
     int id;                   // the bonus counter after them
     bool dead;
 };
+void PrintTo(const BandCase& c, std::ostream* os) {
+    *os << "hits";
+    for (float h : c.hits) *os << ' ' << h;
+}
 
 class BossOneBands : public Bosses, public ::testing::WithParamInterface<BandCase> {};
 
@@ -103,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BandCase{{1050, 300}, 0, -1, false},          // ... and with it every later one
                       BandCase{{600, 450, 450}, 3, 2, true},        // the killing hit drops the third
                       BandCase{{600, 1000}, 1, 0, true},            // the second was never dropped
-                      BandCase{{5000}, 0, -1, true}));              // one hit beyond the health
+                      BandCase{{5000}, 0, -1, true}),               // one hit beyond the health
+    testing_names::Readable());
 
 TEST_F(Bosses, BossOnesShotsDoNothingWhileTheLoadingScreenShows) {
     Boss1& boss = Spawn<Boss1>(TypeBoss::Boss1);

@@ -26,6 +26,9 @@ struct Case {
     std::vector<std::string> messages;  // each a part of one message, in order
     std::function<void(engine::Node& ship)> check;
 };
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 engine::Particles& Effect(engine::Node& ship, const char* path) {
     engine::Node* n = ship.FindPath(path);
