@@ -8,7 +8,24 @@ namespace engine {
 
 const Node* TemplatePool::TemplateOf(const Node& child) const {
     auto it = owner_.find(&child);
-    return it == owner_.end() ? nullptr : it->second;
+    return it == owner_.end() ? nullptr : it->second.tmpl;
+}
+
+Node* TemplatePool::Oldest(const Node& tmpl) const {
+    if (capacity <= 0) return nullptr;
+    Node* oldest = nullptr;
+    uint64_t first = UINT64_MAX;
+    int count = 0;
+    for (auto& ch : node().children()) {
+        auto it = owner_.find(ch.get());
+        if (ch->IsDestroyPending() || it == owner_.end() || it->second.tmpl != &tmpl) continue;
+        ++count;
+        if (it->second.spawned < first) {
+            first = it->second.spawned;
+            oldest = ch.get();
+        }
+    }
+    return count >= capacity ? oldest : nullptr;
 }
 
 void TemplatePool::ForgetGone() {
@@ -24,13 +41,21 @@ Node& TemplatePool::Take(const Node& tmpl, const Vec3* worldPos) {
         Node& n = *ch;
         if (n.activeSelf() || n.IsDestroyPending() || TemplateOf(n) != &tmpl) continue;
         if (worldPos) n.SetPosition(*worldPos);
+        owner_[&n].spawned = ++spawns_;
         n.SetActive(true);
         return n;
+    }
+    if (Node* oldest = Oldest(tmpl)) {
+        oldest->SetActive(false);
+        if (worldPos) oldest->SetPosition(*worldPos);
+        owner_[oldest].spawned = ++spawns_;
+        oldest->SetActive(true);
+        return *oldest;
     }
     ForgetGone();
     Node& made = Node::Instantiate(tmpl, &node());
     made.SetName(tmpl.name());
-    owner_[&made] = &tmpl;
+    owner_[&made] = {&tmpl, ++spawns_};
     if (worldPos) made.SetPosition(*worldPos);
     made.SetActive(true);
     return made;

@@ -218,9 +218,13 @@ engine::Sequence BossCore::SetDie() {
         Eff->node().SetActive(true);
         Eff->Play();
     }
+    // The boss is gone once the burst has played: endless play meets a boss every few levels, and each
+    // hidden one would keep its skeleton, its patterns and its burst for the rest of the run. A clearing
+    // during the wait may have destroyed it already (the next boss wave sweeps a cleared one).
+    const engine::Handle<engine::Node> self = node();
     co_await engine::Wait(2);
     LoadMap::isDone = true;
-    node().SetActive(false);
+    if (engine::Node* n = self.get()) n->Destroy();
 }
 
 void BossCore::MoveTo(float x, float y, float duration, float delay, std::function<void()> done) {

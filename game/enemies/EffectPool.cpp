@@ -4,7 +4,9 @@ namespace game {
 
 void EffectPool::OnCreate() {
     Instance.Set(this);
-    Pool.Set(&node().AddComponent<engine::TemplatePool>());
+    auto& pool = node().AddComponent<engine::TemplatePool>();
+    pool.capacity = kMaxBursts;
+    Pool.Set(&pool);
 }
 
 void EffectPool::OnDestroy() {

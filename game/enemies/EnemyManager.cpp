@@ -198,16 +198,32 @@ Item* EnemyManager::InitBullet(const Node& tmpl) {
     return Extensions::InstanceNode(node(), tmpl).GetComponent<Item>();
 }
 
-Enemy* EnemyManager::InitEnemy(const Node* from) {
+Enemy* EnemyManager::InitEnemy(Vec3 at, const Node* from) {
     if (!loadMap) return nullptr;
     if (!from && (loadMap->arrEnemy.empty() || !loadMap->arrEnemy[0])) {
         ReportOnce(-3, "the loader has no first enemy template");
         return nullptr;
     }
     const Node& tmpl = from ? *from : *loadMap->arrEnemy[0];
-    Node& made = Node::Instantiate(tmpl, &loadMap->node());
-    made.SetName(tmpl.name());
-    Enemy* enemy = made.GetComponent<Enemy>();
+    // Every space ship shot down drops a pilot: fresh copies would gather under the formation, hidden, for
+    // the whole session.
+    Node* made = nullptr;
+    for (const auto& child : loadMap->node().children())
+        if (!child->activeSelf() && !child->IsDestroyPending() && child->name() == tmpl.name()) {
+            made = child.get();
+            break;
+        }
+    if (made) {
+        made->SetPosition(at);
+        made->SetLocalRotation(0);
+        made->SetAsLastSibling();
+        made->SetActive(true);
+    } else {
+        made = &Node::Instantiate(tmpl, &loadMap->node());
+        made->SetName(tmpl.name());
+        made->SetPosition(at);
+    }
+    Enemy* enemy = made->GetComponent<Enemy>();
     if (enemy) enemy->Health = 10;
     return enemy;
 }

@@ -71,9 +71,10 @@ class EnemyManager : public engine::Behaviour<EnemyManager> {
     Item* InstanceBulletBoss1(engine::Vec3 posInit);
     // A projectile instance under the director: a hidden one of the template's name, else a new copy.
     Item* InitBullet(const engine::Node& tmpl);
-    // A new enemy of the first kind under the formation root, with 10 health; from `tmpl` (an Enemy1 with a
-    // look of its own, like the space ship's pilot) when given.
-    Enemy* InitEnemy(const engine::Node* tmpl = nullptr);
+    // An enemy of the first kind under the formation root at the world position `at`, with 10 health; from
+    // `tmpl` (an Enemy1 with a look of its own, like the space ship's pilot) when given. A hidden one of the
+    // template is taken again, placed before it is switched on.
+    Enemy* InitEnemy(engine::Vec3 at, const engine::Node* tmpl = nullptr);
     // Inside the play field -3.6 < x < 3.6, -6.4 < y < 6.4 (strict): only there can enemies be hit.
     static bool isEnableOnHit(engine::Vec3 pos);
 

@@ -131,8 +131,7 @@ void EnemySpace::OnHit(float prDame) {
 
 void EnemySpace::DropDown() {
     if (EnemyManager* director = EnemyManager::Instance) {
-        if (Enemy* pilot = director->InitEnemy(goPilot)) {
-            pilot->node().SetPosition(node().position());
+        if (Enemy* pilot = director->InitEnemy(node().position(), goPilot)) {
             pilot->posInit = posInit;
             engine::Send(pilot->node(), &SetBonusReceiver::SetBonus, idBonus);
         }

@@ -63,6 +63,13 @@ GamePlayManager* Session() {
     return GamePlayManager::Instance;
 }
 
+// The boss component of a node (the one that takes the boss's Init), or nullptr.
+engine::Component* BossOf(const Node& n) {
+    for (const auto& c : n.components())
+        if (dynamic_cast<BossInitReceiver*>(c.get()) && !c->IsDestroyed()) return c.get();
+    return nullptr;
+}
+
 }  // namespace
 
 LoadMap::~LoadMap() {
@@ -423,15 +430,14 @@ void LoadMap::LoadBoss() {
         isDone = true;
         return;
     }
+    // A boss that a restart or the way home cleared is only hidden (its death sequence may still be
+    // waiting on it): the next boss wave ends it, so that at most one such boss is ever kept.
+    for (const auto& child : node().children())
+        if (!child->activeSelf() && BossOf(*child)) child->Destroy();
     const Node& tmpl = *arrBoss[index];
     Node& boss = Node::Instantiate(tmpl, nullptr);
     boss.SetActive(true);
-    clsBoss = nullptr;
-    for (const auto& c : boss.components())
-        if (dynamic_cast<BossInitReceiver*>(c.get())) {
-            clsBoss = c.get();
-            break;
-        }
+    clsBoss = BossOf(boss);
     engine::Send(boss, &BossInitReceiver::Init);
     boss.SetName(tmpl.name());
     boss.SetParent(&node());

@@ -75,6 +75,35 @@ TEST_F(Pool, ADestroyedInstanceIsNeverHandedOut) {
     EXPECT_EQ(pool->CountAll(*bullet), 1);
 }
 
+TEST_F(Pool, AtCapacityTheInstanceHandedOutLongestAgoStartsOver) {
+    pool->capacity = 3;
+    Node& a = pool->Spawn(*bullet);
+    Node& b = pool->Spawn(*bullet);
+    Node& c = pool->Spawn(*bullet);
+    pool->Spawn(*coin);
+    EXPECT_EQ(pool->CountAll(*coin), 1) << "the limit counts each template apart";
+    auto* probe = a.GetComponent<Probe>();
+    ASSERT_NE(probe, nullptr);
+    struct Case {
+        Node* expected;
+        Vec3 at;
+    };
+    // a, b, c all out: a goes first, then b; c, handed back and out again before them, comes next.
+    pool->Despawn(c);
+    EXPECT_EQ(&pool->Spawn(*bullet), &c) << "a free one is still taken first";
+    for (const Case& k :
+         {Case{&a, {1, 0, 0}}, Case{&b, {2, 0, 0}}, Case{&c, {3, 0, 0}}, Case{&a, {4, 0, 0}}}) {
+        Node& got = pool->Spawn(*bullet, k.at);
+        EXPECT_EQ(&got, k.expected) << "spawned at " << k.at.x;
+        EXPECT_EQ(got.position(), k.at);
+        EXPECT_TRUE(got.activeInHierarchy());
+        EXPECT_EQ(pool->CountAll(*bullet), 3);
+    }
+    EXPECT_EQ(probe->created, 1);
+    EXPECT_EQ(probe->activated, 3) << "switched off and on each time it was taken back, so it starts over";
+    EXPECT_EQ(probe->deactivated, 2);
+}
+
 TEST_F(Pool, DespawningSomethingElseWarnsAndHidesIt) {
     LogCapture log;
     Node& stray = pool->node().CreateChild("Stray");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/Layers.h"
 #include "game/core/Messages.h"
+#include "game/enemies/BurstFlash.h"
 #include "game/enemies/EnemyManager.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/GamePlayManager.h"
@@ -148,6 +150,7 @@ TEST_F(Bosses, KillingHitLeavesHealthAndBarAtZeroAndShowersPickups) {
 
 TEST_F(Bosses, HitsDuringTheDeathSequenceChangeNothingAndTheDoneFlagComesTwoSecondsLater) {
     Boss2& boss = Spawn<Boss2>(TypeBoss::Boss2);
+    const engine::Handle<engine::Node> node = boss.node();
     LoadMap::isDone = false;
     boss.OnHit(boss.Health);
     ASSERT_TRUE(boss.isDie);
@@ -160,7 +163,7 @@ TEST_F(Bosses, HitsDuringTheDeathSequenceChangeNothingAndTheDoneFlagComesTwoSeco
     EXPECT_FALSE(LoadMap::isDone);
     Seconds(1.1f);
     EXPECT_TRUE(LoadMap::isDone);
-    EXPECT_FALSE(boss.node().activeSelf());
+    EXPECT_EQ(node.get(), nullptr) << "the boss is gone with its skeleton, patterns and burst";
 }
 
 TEST_F(Bosses, ClearingDuringTheDeathSequenceHidesAtOnceAndTheFlagStillComes) {
@@ -173,6 +176,77 @@ TEST_F(Bosses, ClearingDuringTheDeathSequenceHidesAtOnceAndTheFlagStillComes) {
     EXPECT_FALSE(LoadMap::isDone);
     Seconds(2.1f);
     EXPECT_TRUE(LoadMap::isDone);
+}
+
+// Components of the kind under the node, on hidden nodes too.
+template <class T>
+int CountUnder(const engine::Node& n) {
+    std::vector<T*> found;
+    n.GetComponentsInChildren(found, true);
+    return static_cast<int>(found.size());
+}
+
+struct EffectCounts {
+    int particles = 0, skeletons = 0, flashes = 0, bosses = 0;
+    void Add(const engine::Node& n) {
+        particles += CountUnder<engine::Particles>(n);
+        skeletons += CountUnder<engine::SkeletonAnim>(n);
+        flashes += CountUnder<BurstFlash>(n);
+        bosses += CountUnder<BossCore>(n);
+    }
+    bool operator==(const EffectCounts&) const = default;
+};
+EffectCounts CountEffects() {
+    EffectCounts c;
+    for (const auto& root : engine::Scene::Current()->roots()) c.Add(*root);
+    return c;
+}
+std::ostream& operator<<(std::ostream& os, const EffectCounts& c) {
+    return os << c.particles << " particle systems, " << c.skeletons << " skeletons, " << c.flashes
+              << " flashes, " << c.bosses << " bosses";
+}
+
+// Endless play meets boss after boss: killed or cleared by a restart, none of them stays behind with its
+// skeleton, its patterns and its death burst.
+TEST_F(Bosses, BossWavesOneAfterAnotherLeaveNoBossBehind) {
+    const EffectCounts before = CountEffects();
+    auto bossesUnderTheLoader = [this] {
+        int n = 0;
+        for (const auto& ch : loader_->node().children()) n += ch->GetComponent<BossCore>() != nullptr;
+        return n;
+    };
+    for (int round = 0; round < 3; ++round)
+        for (int k = 0; k < 7; ++k) {
+            const auto kind = static_cast<TypeBoss>(k);
+            LoadMap::idBoss = k;
+            LoadMap::countWave = 1;
+            LoadMap::currentWave = 1;
+            loader_->LoadBoss();
+            Seconds(3.5f);  // down to its place and fighting
+            BossCore* boss = BossCore::Live();
+            ASSERT_NE(boss, nullptr) << Name(kind);
+            EXPECT_EQ(bossesUnderTheLoader(), 1) << Name(kind) << ", round " << round;
+            const engine::Handle<engine::Node> node = boss->node();
+            if (k % 2) {
+                // Lost ship, restart: the clearing hides it, the next boss wave ends it.
+                EventDispatcher::Instance().PostEvent(EventID::Disable);
+                Seconds(1);
+                ASSERT_NE(node.get(), nullptr);
+                EXPECT_FALSE(node->activeSelf());
+            } else {
+                engine::Send(boss->node(), &HitReceiver::OnHit, 1e7f);
+                Seconds(2.5f);
+                EXPECT_EQ(node.get(), nullptr) << Name(kind) << " is gone after its death burst";
+            }
+            Seconds(6);  // the shower and the shots leave the field
+        }
+    LoadMap::idBoss = 0;
+    loader_->LoadBoss();
+    Frames(1);
+    EXPECT_EQ(bossesUnderTheLoader(), 1) << "the last one cleared went with the next boss wave";
+    EffectCounts expected = before;
+    expected.Add(*loader_->arrBoss[0]);
+    EXPECT_EQ(CountEffects(), expected) << "what was there before and one boss";
 }
 
 // A ship lost in a boss fight and a restart clear the level: the hidden boss must not go on firing into the
