@@ -219,7 +219,8 @@ std::string UsageText(const UsageInfo& info) {
          "ignored)\n";
     u += "  --screenshot FILE  write a PNG of the last frame at the end of the run\n";
     u += "  --dump FILE        write the game state as JSON at the end of the run\n";
-    u += "  --level N          start at level N (1 or more)\n";
+    u += "  --level N          start at level N (1 or more); a level the game does not have gives one\n";
+    u += "                     message at once and the run starts on its first screen instead\n";
     u += "  --editor           desktop editor mode: developer keys, ads that answer at once\n";
     u += "  --fullscreen       fill the screen (the game keeps its 9:16 picture, letterboxed); otherwise "
          "the\n";

@@ -1,6 +1,7 @@
 #include "game/core/GameManager.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
@@ -50,10 +51,18 @@ void GameManager::Init() {
     ChangeCoin(0);
     ChangeState(Scene::HOME);
     if (startLevel > 0) {
-        level = startLevel;
-        isEndless = startEndless;
+        const int asked = startLevel;
+        const bool endless = startEndless;
         startLevel = 0;
         startEndless = false;
+        // Said at once, not after a loading screen that leads nowhere.
+        if (const std::string why = links ? links->MissingLevel(asked) : std::string(); !why.empty()) {
+            engine::Log::Error("level " + std::to_string(asked) + ": " + why + " (the map has " +
+                               std::to_string(LevelCount()) + " levels); the home screen opens instead");
+            return;
+        }
+        level = asked;
+        isEndless = endless;
         ChangeState(Scene::GAMEPLAY);
     }
 }

@@ -2,6 +2,7 @@
 // The game shell: owns the coin balance, the sound and music switches, the level in play, the endless flag
 // and the configuration record, and switches between the four screens (panels of the one scene).
 #include <array>
+#include <string>
 
 #include "engine/core/Node.h"
 #include "engine/core/Resets.h"
@@ -33,6 +34,8 @@ class ShellLinks {
     virtual void ShowBanner() const = 0;
     // The number of levels on the map (0 without one), and the unlock of the level after the one just won.
     virtual int LevelCount(const GameManager& gm) const = 0;
+    // Why level `level` cannot be played ("Maps/Map99.json not found"), or empty when its file is there.
+    virtual std::string MissingLevel(int level) const = 0;
     virtual void UnlockNextLevel(GameManager& gm) const = 0;
 };
 

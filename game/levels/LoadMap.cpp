@@ -46,10 +46,6 @@ std::string Trim(std::string s) {
     return s;
 }
 
-std::string LevelLogical(int level) {
-    return "Maps/Map" + std::to_string(level);
-}
-
 // Whether the path a wave names can be followed, as the path follower will look it up.
 std::string LoadablePath(std::string_view name) {
     if (name.empty()) return "empty name";
@@ -105,6 +101,15 @@ LevelTemplates LoadMap::Templates() const {
     return LevelTemplates::Of(arrEnemy, arrThienThach, arrBoss, director && director->CanLaunchMissiles());
 }
 
+std::string LoadMap::LevelLogical(int level) {
+    return "Maps/Map" + std::to_string(level);
+}
+
+std::string LoadMap::MissingLevel(int level) {
+    const std::string logical = LevelLogical(level);
+    return engine::Assets::Exists(logical) ? std::string() : logical + ".json not found";
+}
+
 void LoadMap::PickBackground() {
     if (!trnBg || matsBg.empty()) return;
     const engine::MaterialRef& mat =
@@ -117,8 +122,8 @@ bool LoadMap::LoadDataMap() {
     const std::string logical = LevelLogical(idMap);
     infoMap = nullptr;  // it points into the data about to be replaced
     missingTemplates_.clear();
-    if (!engine::Assets::Exists(logical)) {
-        LeaveLevel("level " + std::to_string(idMap) + ": " + logical + ".json not found");
+    if (const std::string why = MissingLevel(idMap); !why.empty()) {
+        LeaveLevel("level " + std::to_string(idMap) + ": " + why);
         return false;
     }
     // The store reports a broken file (with the field) the first time only and remembers the failure; later

@@ -44,6 +44,11 @@ class LoadMap : public engine::Behaviour<LoadMap> {
     // composition root). The level-start grant of bought weapon bonuses goes through it.
     std::function<void(engine::Vec3, TypeBullet)> dropBonus;
 
+    // "Maps/MapN", the logical asset of level N; why level N cannot be read ("Maps/Map99.json not found"),
+    // empty when its file is there.
+    static std::string LevelLogical(int level);
+    static std::string MissingLevel(int level);
+
     static inline engine::Static<float> distance{0.8f};
     static inline engine::Static<int> width{7};
     static inline engine::Static<bool> isDone{false};

@@ -59,6 +59,7 @@ class SceneShellLinks final : public ShellLinks {
     void ShowBanner() const override {
         if (ManagerAds::Ins) ManagerAds::Ins->ShowBanner();
     }
+    std::string MissingLevel(int level) const override { return LoadMap::MissingLevel(level); }
     int LevelCount(const GameManager& gm) const override {
         return gm.selectLevelManager ? gm.selectLevelManager->LevelCount() : 0;
     }

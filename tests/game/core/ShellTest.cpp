@@ -139,6 +139,41 @@ TEST_F(Shell, FirstRunShowsHomeWithStoredDefaults) {
     EXPECT_FALSE(gm().shopManager->node().activeSelf());
 }
 
+// --level N with no such level says so at once and opens the home screen, instead of a loading screen that
+// leads back to the map; a level that is there is entered.
+class ShellStart : public GameFixture {
+  protected:
+    // The errors logged while the game starts at `level`.
+    std::vector<std::string> StartAt(int level) {
+        std::vector<std::string> errors;
+        const int id = engine::Log::Subscribe([&](const engine::LogEntry& e) {
+            if (e.type == engine::LogType::Error) errors.push_back(e.condition);
+        });
+        GameManager::startLevel = level;
+        BuildGame();
+        Frames(2);
+        engine::Log::Unsubscribe(id);
+        EXPECT_EQ(GameManager::startLevel, 0) << "taken once";
+        return errors;
+    }
+};
+
+TEST_F(ShellStart, ALevelWithoutItsFileIsRefusedAtOnce) {
+    const auto errors = StartAt(99);
+    EXPECT_EQ(GameManager::scene, Scene::HOME);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "level 99: Maps/Map99.json not found (the map has " +
+                             std::to_string(GameManager::Instance->LevelCount()) +
+                             " levels); the home screen opens instead");
+}
+
+TEST_F(ShellStart, ALevelThatIsThereIsEntered) {
+    const auto errors = StartAt(3);
+    EXPECT_EQ(GameManager::scene, Scene::GAMEPLAY);
+    EXPECT_EQ(GameManager::Instance->level, 3);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(Shell, RefusedCoinChangeChangesWritesAndPostsNothing) {
     gm().ChangeCoin(30);
     int posts = 0;
