@@ -224,7 +224,8 @@ std::string UsageText(const UsageInfo& info) {
     u += "  --editor           desktop editor mode: developer keys, ads that answer at once\n";
     u += "  --fullscreen       fill the screen (the game keeps its 9:16 picture, letterboxed); otherwise "
          "the\n";
-    u += "                     window is resizable and opens at the size it was last left at\n";
+    u += "                     window is resizable and opens at the size it was last left at (shrunk to\n";
+    u += "                     fit a smaller display)\n";
     u +=
         "  --bot              the autopilot plays (menus, steering, dodging, the bomb, continues), through\n";
     u += "                     the same touch input a player gives; combines with --script and --level\n";
