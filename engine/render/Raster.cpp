@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -116,10 +117,11 @@ struct QuadRows {
     int32_t uMin, uMax, vMin, vMax;
     int32_t uStep, vStep, wFix, hFix;  // 16.16, per pixel along a row, and the picture's size
     // Leaving out the ends of spans that read only clear texels (InkBounds): along x, y, x + y and x - y of
-    // the samples, the bound a row's samples cross first and the one they cross last, and 1 / step (0 for a
-    // sum that stays the same along a row, whose bounds are then the lower and the upper).
-    bool trim;
-    double inkEntry[4], inkExit[4], inkInvStep[4];
+    // the samples, the bound a row's samples cross first, the one they cross last and 1 / step. A sum that
+    // stays the same along a row (inkFlat) is bounded by inkFlatLo and inkFlatHi instead, and its other
+    // bounds are out of reach.
+    bool trim, inkFlat;
+    double inkEntry[4], inkExit[4], inkInvStep[4], inkFlatLo[4], inkFlatHi[4];
 };
 
 // One row's span: the n pixels from dst and the 16.16 texel coordinates (u, v) of the first one's sample.
@@ -137,16 +139,31 @@ struct RowSpan {
 inline bool TrimToInk(const QuadRows& q, RowSpan& r) {
     const double u = r.u, v = r.v;
     const double g[4] = {u, v, u + v, u - v};
-    double first = 0, last = r.n - 1;
-    for (int i = 0; i < 4; ++i) {
-        if (q.inkInvStep[i] == 0) {
-            // The same all along the row: inside the bounds or not at all.
-            if (g[i] < q.inkEntry[i] || g[i] > q.inkExit[i]) return false;
-            continue;
-        }
-        first = std::max(first, (q.inkEntry[i] - g[i]) * q.inkInvStep[i]);
-        last = std::min(last, (q.inkExit[i] - g[i]) * q.inkInvStep[i]);
+    if (q.inkFlat) {
+        // A sum that stays the same all along the row is inside its bounds or not at all.
+        for (int i = 0; i < 4; ++i)
+            if (g[i] < q.inkFlatLo[i] || g[i] > q.inkFlatHi[i]) return false;
     }
+#if defined(__SSE2__)
+    // The four sums two at a time: (u, v), then (u + v, u - v).
+    const __m128d along = _mm_set_pd(v, u), across = _mm_set_pd(g[3], g[2]);
+    auto bound = [&](const double* b) {
+        return std::pair{_mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(b), along), _mm_loadu_pd(q.inkInvStep)),
+                         _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(b + 2), across), _mm_loadu_pd(q.inkInvStep + 2))};
+    };
+    const auto [from01, from23] = bound(q.inkEntry);
+    const auto [to01, to23] = bound(q.inkExit);
+    const __m128d from = _mm_max_pd(from01, from23), to = _mm_min_pd(to01, to23);
+    const double first =
+        std::max(std::max(_mm_cvtsd_f64(from), _mm_cvtsd_f64(_mm_unpackhi_pd(from, from))), 0.0);
+    const double last =
+        std::min(std::min(_mm_cvtsd_f64(to), _mm_cvtsd_f64(_mm_unpackhi_pd(to, to))), r.n - 1.0);
+#else
+    auto from = [&](int i) { return (q.inkEntry[i] - g[i]) * q.inkInvStep[i]; };
+    auto to = [&](int i) { return (q.inkExit[i] - g[i]) * q.inkInvStep[i]; };
+    const double first = std::max(std::max(std::max(from(0), from(1)), std::max(from(2), from(3))), 0.0);
+    const double last = std::min(std::min(std::min(to(0), to(1)), std::min(to(2), to(3))), r.n - 1.0);
+#endif
     if (first > last + 2e-6) return false;
     const int k0 = CeilInt(first - 1e-6), k1 = FloorInt(last + 1e-6);
     if (k0 > k1) return false;
@@ -683,19 +700,25 @@ void SolidSpan(uint32_t* dst, int n, uint32_t c) {
 // texels floor(u) and the one after it across, floor(v) and the one after it down (nearest sampling reads
 // the first of them), so it may read the ink's texel (x, y) only where x - 1 <= u < x + 1 and
 // y - 1 <= v < y + 1.
-bool InkBounds(const Image& img, int32_t du, int32_t dv, double entry[4], double exit[4], double invStep[4]) {
+bool InkBounds(const Image& img, int32_t du, int32_t dv, QuadRows& q) {
     const Image::Ink& ink = img.ink;
     if (img.opaque || !ink.known) return false;
     if (ink.lo[0] == 0 && ink.hi[0] == img.w - 1 && ink.lo[1] == 0 && ink.hi[1] == img.h - 1 &&
         ink.lo[2] == 0 && ink.hi[2] == img.w + img.h - 2 && ink.lo[3] == 1 - img.h && ink.hi[3] == img.w - 1)
         return false;
     const int64_t steps[4] = {du, dv, static_cast<int64_t>(du) + dv, static_cast<int64_t>(du) - dv};
+    constexpr double kFar = 1e300;
+    q.inkFlat = false;
     for (int i = 0; i < 4; ++i) {
         const int reach = i < 2 ? 1 : 2;  // how far from a texel, in whole texels, a sample may read it
         const double lo = (ink.lo[i] - reach) * 65536.0, hi = (ink.hi[i] + reach) * 65536.0 - 1;
-        entry[i] = steps[i] < 0 ? hi : lo;
-        exit[i] = steps[i] < 0 ? lo : hi;
-        invStep[i] = steps[i] != 0 ? 1.0 / static_cast<double>(steps[i]) : 0.0;
+        const bool flat = steps[i] == 0;
+        q.inkFlat |= flat;
+        q.inkEntry[i] = flat ? -kFar : steps[i] < 0 ? hi : lo;
+        q.inkExit[i] = flat ? kFar : steps[i] < 0 ? lo : hi;
+        q.inkInvStep[i] = flat ? 1.0 : 1.0 / static_cast<double>(steps[i]);
+        q.inkFlatLo[i] = flat ? lo : -kFar;
+        q.inkFlatHi[i] = flat ? hi : kFar;
     }
     return true;
 }
@@ -894,7 +917,7 @@ void DrawQuad(Target& t, const Image* img, const Quad& q, Color tint, Blend blen
     rows.vStep = setup.dv;
     rows.wFix = setup.wFix;
     rows.hFix = setup.hFix;
-    rows.trim = !wrap && InkBounds(*img, setup.du, setup.dv, rows.inkEntry, rows.inkExit, rows.inkInvStep);
+    rows.trim = !wrap && InkBounds(*img, setup.du, setup.dv, rows);
     Pick(!exact, wrap, tinted, blend)(rows, setup, m);
 }
 
