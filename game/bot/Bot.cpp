@@ -44,9 +44,15 @@ constexpr float kDiverLowY = -1.5f, kDiverReturn = 8.0f;
 constexpr float kTwoLegGain = 0.05f;       // what a way round in two legs must gain over the best single move
 constexpr float kBombLead = 0.4f;          // seconds: the bomb's flight (0.3 s) and a frame to lift and press
 constexpr float kMissileBirdFirst = 4.0f;  // rows a missile bird counts ahead of the others when aiming
-constexpr float kKeepBonus = 0.4f;   // what a change of mind must gain: a finger that dithers gets nowhere
-constexpr float kMenuPause = 0.45f;  // real seconds between two presses in the menus
-constexpr float kPanelPause = 1.2f;  // a result panel is read before it is left
+constexpr float kKeepBonus = 0.4f;  // what a change of mind must gain: a finger that dithers gets nowhere
+// Menu pauses count frames (60 a second), not the clock: in a window the frame times follow the machine's
+// load, and a restart must not move with them.
+constexpr int64_t kMenuPause = 27;   // frames between two presses in the menus (0.45 s)
+constexpr int64_t kPanelPause = 72;  // a result panel is read before it is left (1.2 s)
+// A boss's fan spreads wide by the time it is low: in a bottom corner the ship has one way out of the outer
+// rays, and the wall meets them there. While a pattern flies it keeps this much room from a side wall when
+// it is this low.
+constexpr float kPatternWallWeight = 2.0f, kPatternWallRoom = 1.2f, kCornerFloorRoom = 0.7f;
 
 // Half the width and height a collider covers, in world units.
 Vec2 HalfExtents(const engine::Collider2D& c) {
@@ -222,6 +228,8 @@ Vec2 Bot::ChooseTarget(const Field& f) {
         if (f.pinning)
             score += kWallWeight * (std::max(0.0f, kWallRoom - (kMaxX - std::fabs(c.x))) +
                                     std::max(0.0f, kFloorRoom - (c.y - kMinY)));
+        if (f.pattern && c.y - kMinY < kCornerFloorRoom)
+            score += kPatternWallWeight * std::max(0.0f, kPatternWallRoom - (kMaxX - std::fabs(c.x)));
         for (const Lure& l : f.lures) {
             const float d = Length(c - l.pos);
             if (d < 1.6f) score -= l.weight * (1.6f - d);
@@ -362,6 +370,7 @@ Bot::Field Bot::Look() {
                                      std::max(0.0f, BulletEnemy12::kLifeTime - track.age)});
             } else {
                 // A boss's pattern flies slow and straight: it is threaded closely, as a player does.
+                f.pattern = true;
                 f.threats.push_back({pos, vel, half, Kind::Shot, 0, 0, kPatternMargin});
             }
             continue;
@@ -414,7 +423,7 @@ bool Bot::Press(std::string_view button) {
         if (!b->interactable || b->node().name() != button) continue;
         const auto* rect = b->node().GetComponent<engine::UiRect>();
         Tap(rect ? rect->CenterWorld() : b->node().position().xy());
-        waitUntil_ = engine::Time::RealTimeSinceStart() + kMenuPause;
+        waitUntil_ = engine::Time::FrameCount() + kMenuPause;
         return true;
     }
     return false;
@@ -427,7 +436,7 @@ void Bot::Lift() {
 }
 
 void Bot::Menus() {
-    if (engine::Time::RealTimeSinceStart() < waitUntil_) return;
+    if (engine::Time::FrameCount() < waitUntil_) return;
     switch (GameManager::scene) {
         case Scene::HOME:
             Press("Start");
@@ -574,7 +583,7 @@ void Bot::OnFrame() {
         ads && ads->Showing() != "none" && ads->Showing() != "banner") {
         Lift();
         const bool watching = ads->overlay && ads->overlay->CardRewarded() && !ads->overlay->CardEnded();
-        if (!watching && engine::Time::RealTimeSinceStart() >= waitUntil_) Press("AdClose");
+        if (!watching && engine::Time::FrameCount() >= waitUntil_) Press("AdClose");
         return;
     }
     if (GameManager::scene != Scene::GAMEPLAY) {
@@ -584,7 +593,7 @@ void Bot::OnFrame() {
         return;
     }
     const GamePlayManager* gpm = GamePlayManager::Instance;
-    const double now = engine::Time::RealTimeSinceStart();
+    const int64_t now = engine::Time::FrameCount();
     if (gpm && Shown(gpm->panelComplete)) {
         Lift();
         if (!sawComplete_) {

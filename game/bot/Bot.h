@@ -75,6 +75,7 @@ class Bot : public engine::Behaviour<Bot> {
         bool hasAim = false;
         int kills = 0;         // enemies seen starting to die in this look
         bool pinning = false;  // missiles or a boss's pattern fly: a wall is a trap
+        bool pattern = false;  // a boss's pattern flies: its fans spread wide, a bottom corner is a trap
         engine::Vec2 keep{};   // the target chosen in the last look
         bool hasKeep = false;
     };
@@ -119,7 +120,7 @@ class Bot : public engine::Behaviour<Bot> {
     engine::Vec2 pressOffset_{};   // from the ship to the finger, as pressed
     bool releasePending_ = false;  // a tap's release goes in the next frame
     engine::Vec2 releaseAt_{};     // screen
-    double waitUntil_ = 1.0;  // real seconds until the next menu press: a first look, then a pause per press
+    int64_t waitUntil_ = 60;       // the frame of the next menu press: a first look, then a pause per press
     BombStep bomb_ = BombStep::None;
     bool triedContinue_ = false;
     bool sawGameOver_ = false, sawComplete_ = false;

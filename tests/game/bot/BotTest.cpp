@@ -108,6 +108,29 @@ TEST(BotChoice, ADecisionIsKeptUnlessAnotherIsClearlyBetter) {
     EXPECT_FLOAT_EQ(Bot::Danger(f, Bot::ChooseTarget(f)), 0);  // an egg on the way does
 }
 
+TEST(BotChoice, WhileABossPatternFliesTheShipLeavesTheSideWalls) {
+    // The boss sits over the right wall and the ship had chosen the corner below it. A missile pins the ship
+    // there a little; a boss's fan, whose outer rays reach the wall, draws it out.
+    struct Case {
+        bool pattern;
+        float minX, maxX;
+    } cases[] = {{false, 3.0f, 3.1f}, {true, 1.0f, 2.0f}};
+    for (const Case& c : cases) {
+        Bot::Field f = Calm();
+        f.aimX = 3.0f;
+        f.hasAim = true;
+        f.keep = {Bot::kMaxX, -4.6f};
+        f.hasKeep = true;
+        f.pinning = true;
+        f.pattern = c.pattern;
+        f.threats.push_back(
+            {{-2.5f, 4.0f}, {0, -3}, {0.1f, 0.1f}, Bot::Kind::Shot, 0, 0, Bot::kPatternMargin});
+        const float x = Bot::ChooseTarget(f).x;
+        EXPECT_GE(x, c.minX) << c.pattern;
+        EXPECT_LE(x, c.maxX) << c.pattern;
+    }
+}
+
 TEST(BotHits, TheNearestShapeIsWhatHitTheShip) {
     struct Case {
         const char* what;
