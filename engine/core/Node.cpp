@@ -276,6 +276,14 @@ std::unique_ptr<Node> Node::CloneTree(const Node& src, CloneMap& map, std::vecto
 }
 
 Node& Node::Instantiate(const Node& tmpl, Node* parent) {
+    return Copy(tmpl, parent, tmpl.activeSelf_);
+}
+
+Node& Node::InstantiateHidden(const Node& tmpl, Node* parent) {
+    return Copy(tmpl, parent, false);
+}
+
+Node& Node::Copy(const Node& tmpl, Node* parent, bool activeSelf) {
     CloneMap map;
     std::vector<Component*> made;
     // Every copy's slot is known before the first component is copied, so that a handle into the template's
@@ -289,6 +297,7 @@ Node& Node::Instantiate(const Node& tmpl, Node* parent) {
     }
     for (Component* c : made) c->OnCloned(map);
     Node& ref = *copy;
+    ref.activeSelf_ = activeSelf;
     Scene* s = parent ? parent->scene_ : Scene::Current();
     ref.SetSceneRecursive(s);
     if (parent) {

@@ -8,6 +8,7 @@
 //   first frame  once, before its first every-frame call, on the frame after it was activated
 //   every frame / every physics step (fixed 0.02 s of scaled time)
 //   destroyed    when the node (or the component) is destroyed; destruction waits for the end of the frame
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -182,6 +183,8 @@ class Node {
     int childCount() const { return static_cast<int>(children_.size()); }
     Node& child(int i) const { return *children_[static_cast<size_t>(i)]; }
     const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    // Room for `n` children, so that adding up to that many allocates nothing.
+    void ReserveChildren(int n) { children_.reserve(static_cast<size_t>(std::max(n, 0))); }
     Node& CreateChild(std::string name);
     // Moves this node under `newParent` (nullptr: a root of its scene), keeping its world pose by default.
     void SetParent(Node* newParent, bool keepWorld = true);
@@ -197,6 +200,9 @@ class Node {
     // Copies `tmpl` with all its components and designer values into `parent` (nullptr: a root of the current
     // scene). An inactive template gives an inactive copy.
     static Node& Instantiate(const Node& tmpl, Node* parent);
+    // The same copy, hidden (activeSelf false) from the start: its components are copied, but none is created
+    // or activated until it is shown, and then they start as those of a copy made at that moment.
+    static Node& InstantiateHidden(const Node& tmpl, Node* parent);
 
     // Components
     template <class T, class... Args>
@@ -281,6 +287,7 @@ class Node {
     void SetSceneRecursive(Scene* s);
     std::unique_ptr<Node> DetachChild(Node& ch);
     Node(std::string name, HandleId reserved);
+    static Node& Copy(const Node& tmpl, Node* parent, bool activeSelf);
     static void ReserveTree(const Node& src, CloneMap& map);
     static std::unique_ptr<Node> CloneTree(const Node& src, CloneMap& map, std::vector<Component*>& made);
 

@@ -122,6 +122,10 @@ void Physics2D::Reset() {
     PhysicsWorld::Get().Reset();
 }
 
+void Physics2D::PrepareStorage(Node& root) {
+    PhysicsWorld::Get().PrepareStorage(root);
+}
+
 void Physics2D::SyncTransforms() {
     PhysicsWorld::Get().Sync();
 }

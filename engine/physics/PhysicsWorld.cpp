@@ -305,6 +305,20 @@ void PhysicsWorld::ActivateBody(Body2D& b) {
     }
 }
 
+void PhysicsWorld::PrepareStorage(Node& root) {
+    std::vector<Collider2D*> colliders;
+    root.GetComponentsInChildren(colliders, true);
+    for (Collider2D* c : colliders)
+        if (!c->impl_.ptr) c->impl_.ptr = std::make_unique<Collider2D::Impl>();
+    std::vector<Body2D*> bodies;
+    root.GetComponentsInChildren(bodies, true);
+    for (Body2D* b : bodies) {
+        if (!b->impl_.ptr) b->impl_.ptr = std::make_unique<Body2D::Impl>();
+        // Room for every collider below that could attach to it.
+        b->impl_.ptr->colliders.reserve(colliders.size());
+    }
+}
+
 void PhysicsWorld::DeactivateBody(Body2D& b, bool reattach) {
     Body2D::Impl* im = b.impl_.get();
     if (!im || !im->body) return;

@@ -92,6 +92,8 @@ class PhysicsWorld final : public b2ContactListener, public b2ContactFilter {
     void DeactivateCollider(Collider2D& c);
     void ForgetCollider(Collider2D& c);  // its memory is going: drop queued contacts that name it
 
+    // The storage ActivateBody and ActivateCollider would make, made now (Physics2D::PrepareStorage).
+    void PrepareStorage(Node& root);
     // Applies a body's settings to its Box2D body (after a setter or a change to the fields).
     void ApplySettings(Body2D& b);
     void ApplyMass(Body2D& b);

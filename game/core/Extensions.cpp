@@ -52,7 +52,7 @@ void SetInteractable(engine::UiButton& button, bool on) {
     }
 }
 
-engine::Node& InstanceNode(engine::Node& parent, const engine::Node& tmpl) {
+engine::Node* ReuseNode(engine::Node& parent, const engine::Node& tmpl) {
     for (int i = 0; i < parent.childCount(); ++i) {
         engine::Node& ch = parent.child(i);
         if (ch.activeSelf()) continue;
@@ -60,8 +60,13 @@ engine::Node& InstanceNode(engine::Node& parent, const engine::Node& tmpl) {
         ch.SetActive(true);
         ch.SetLocalRotation(0);
         ch.SetAsLastSibling();
-        return ch;
+        return &ch;
     }
+    return nullptr;
+}
+
+engine::Node& InstanceNode(engine::Node& parent, const engine::Node& tmpl) {
+    if (engine::Node* again = ReuseNode(parent, tmpl)) return *again;
     engine::Node& copy = engine::Node::Instantiate(tmpl, &parent);
     copy.SetName(tmpl.name());
     return copy;

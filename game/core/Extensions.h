@@ -33,7 +33,10 @@ void SetInteractable(engine::UiButton& button, bool on);
 inline constexpr float kDisabledContentAlpha = 0.45f;
 
 // The first inactive child of `parent` with the template's name, activated, unrotated and moved to the last
-// place; else a new copy of the template under `parent` with the template's name. Returns the copy's T.
+// place; nullptr when there is none.
+engine::Node* ReuseNode(engine::Node& parent, const engine::Node& tmpl);
+// ReuseNode's copy, else a new copy of the template under `parent` with the template's name (InstanceItem
+// returns the copy's T).
 engine::Node& InstanceNode(engine::Node& parent, const engine::Node& tmpl);
 template <class T>
 T& InstanceItem(engine::Node& parent, const T& tmpl) {

@@ -6,9 +6,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Messages.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/flow/Timers.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/SpriteView.h"
 #include "game/core/Extensions.h"
+#include "game/core/Kinds.h"
 #include "game/core/Messages.h"
 #include "game/core/SoundManager.h"
 #include "game/enemies/Enemy.h"
@@ -25,6 +28,12 @@ namespace {
 constexpr const char* kAttackTick = "InitAttack";
 constexpr const char* kDiveTick = "InitMoveAttack";
 
+int CountNamed(const engine::Node& parent, const std::string& name) {
+    int n = 0;
+    for (int i = 0; i < parent.childCount(); ++i) n += parent.child(i).name() == name;
+    return n;
+}
+
 }  // namespace
 
 void EnemyManager::OnCreate() {
@@ -33,6 +42,7 @@ void EnemyManager::OnCreate() {
 
 void EnemyManager::OnDestroy() {
     Instance.Clear(this);
+    if (engine::Node* spares = spares_.get()) spares->Destroy();
 }
 
 void EnemyManager::OnFirstFrame() {
@@ -138,8 +148,72 @@ Item* EnemyManager::InstanceItem(std::span<const TypeItem> prTypes) {
     return &item;
 }
 
+// The most of one kind a level has live at once, with room to spare:
+// - harmful drops: boss one lays nine eggs a burst and its slowest eggs (1 unit/s) take about 12 s to leave
+//   the screen, so some three bursts are in the air together, beside the formation's own shots;
+// - coins and food: a boss's death shower is up to 44 pickups over four or five kinds, and a bombed wave
+//   of 40 drops about 20 more over three kinds, all resting on the floor for a few seconds;
+// - weapon pickups and the falling kind come a few at a time.
+// A spare is a node with its picture, body, collider and item and the run-time storage of the body and the
+// collider: the 228 spares of the shipped templates took 210 to 340 KB of heap where measured (about 1 to
+// 1.5 KB each), made at the first level start and kept (later starts only top them up).
+int EnemyManager::ReservedDrops(TypeItem type) {
+    if (kinds::Is(type, kinds::PickupRole::Harmful)) return 32;
+    if (kinds::Is(type, kinds::PickupRole::Scatter)) return 24;
+    return 6;
+}
+
+void EnemyManager::ReserveDrops() {
+    engine::Node* spares = spares_.get();
+    if (!spares) {
+        engine::Scene* scene = node().scene();
+        if (!scene) return;
+        spares = &scene->CreateRoot("SpareDrops");
+        spares->SetActive(false);
+        spares_ = spares;
+    }
+    for (const kinds::PickupKind& kind : kinds::kPickups) {
+        const Item* tmpl = TemplateFor(kind.type);
+        if (!tmpl) continue;
+        const std::string& name = tmpl->node().name();
+        for (int have = CountNamed(node(), name) + CountNamed(*spares, name); have < ReservedDrops(kind.type);
+             ++have) {
+            engine::Node& spare = engine::Node::InstantiateHidden(tmpl->node(), spares);
+            spare.SetName(name);
+            engine::Physics2D::PrepareStorage(spare);
+        }
+    }
+    node().ReserveChildren(node().childCount() + spares->childCount());
+}
+
+int EnemyManager::CountSpares(TypeItem type) const {
+    const engine::Node* spares = spares_.get();
+    const Item* tmpl = TemplateFor(type);
+    return spares && tmpl ? CountNamed(*spares, tmpl->node().name()) : 0;
+}
+
+engine::Node* EnemyManager::TakeSpare(const engine::Node& tmpl) {
+    engine::Node* spares = spares_.get();
+    if (!spares) return nullptr;
+    for (int i = spares->childCount() - 1; i >= 0; --i) {
+        engine::Node& spare = spares->child(i);
+        if (spare.name() != tmpl.name()) continue;
+        // Where a new copy would stand: last under the director, at the template's own place.
+        spare.SetParent(&node(), false);
+        spare.SetActive(true);
+        return &spare;
+    }
+    return nullptr;
+}
+
+engine::Node& EnemyManager::PoolCopy(const engine::Node& tmpl) {
+    if (engine::Node* again = Extensions::ReuseNode(node(), tmpl)) return *again;
+    if (engine::Node* spare = TakeSpare(tmpl)) return *spare;
+    return Extensions::InstanceNode(node(), tmpl);
+}
+
 Item& EnemyManager::GetPool(TypeItem type, const Item& goItem) {
-    Item& item = Extensions::InstanceItem(node(), goItem);
+    Item& item = *PoolCopy(goItem.node()).GetComponent<Item>();
     item.typeItem = type;
     return item;
 }
@@ -182,7 +256,7 @@ Item* EnemyManager::InstanceBulletBoss1(Vec3 posInit) {
         ReportOnce(static_cast<int>(TypeItem::Trung), "no egg template; the boss shot is skipped");
         return nullptr;
     }
-    Item& egg = Extensions::InstanceItem(node(), *goTrung);
+    Item& egg = *PoolCopy(goTrung->node()).GetComponent<Item>();
     if (!spriteItems.empty() && spriteItems[0])
         if (auto* view = egg.node().GetComponent<engine::SpriteView>()) view->sprite = spriteItems[0];
     egg.arrow = Vec3{engine::Random::Range(-0.3f, 0.3f), -1, 0}.Normalized();
@@ -195,7 +269,7 @@ Item* EnemyManager::InstanceBulletBoss1(Vec3 posInit) {
 // A hidden shot of the same template is taken again: a ship fires every few seconds for as long as it lives,
 // and fresh copies would pile up under the director for the whole session.
 Item* EnemyManager::InitBullet(const Node& tmpl) {
-    return Extensions::InstanceNode(node(), tmpl).GetComponent<Item>();
+    return PoolCopy(tmpl).GetComponent<Item>();
 }
 
 Enemy* EnemyManager::InitEnemy(Vec3 at, const Node* from) {

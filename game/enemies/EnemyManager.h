@@ -62,8 +62,19 @@ class EnemyManager : public engine::Behaviour<EnemyManager> {
     Item* InstanceItem(std::initializer_list<TypeItem> prTypes) {
         return InstanceItem(std::span<const TypeItem>(prTypes.begin(), prTypes.size()));
     }
-    // A pickup from the template, reused by name under the director, marked with `type`.
+    // A pickup from the template, reused by name under the director (else a spare, else a new copy), marked
+    // with `type`.
     Item& GetPool(TypeItem type, const Item& goItem);
+    // Makes hidden spare copies of every pickup template, up to the copies a level can need at once
+    // (ReservedDrops, counting those the director has already), so that a drop in play allocates nothing: a
+    // drop that finds no hidden copy under the director takes a spare, which stands exactly where a new copy
+    // would (the last child, at the template's place, never shown before), so a level plays as it would
+    // without them. A pathological pile-up still makes new copies past that.
+    void ReserveDrops();
+    // How many copies of a pickup kind ReserveDrops keeps.
+    static int ReservedDrops(TypeItem type);
+    // The spares of a kind still waiting.
+    int CountSpares(TypeItem type) const;
     void InstanceBullet12(engine::Vec3 pos);
     // A missile template with a missile on it and the parent the missiles fly under.
     bool CanLaunchMissiles() const;
@@ -100,7 +111,13 @@ class EnemyManager : public engine::Behaviour<EnemyManager> {
     engine::Node* FormationRoot() const;
     void ReportOnce(int key, const char* what);
 
+    // A spare copy of the template moved under the director and shown; nullptr when none is left.
+    engine::Node* TakeSpare(const engine::Node& tmpl);
+    // A hidden copy under the director shown again, else a spare, else a new copy: shown, last child.
+    engine::Node& PoolCopy(const engine::Node& tmpl);
+
     std::set<int> reported_;
+    engine::Handle<engine::Node> spares_;  // a hidden root holding the spare drops
     // Lists filled and emptied within one call, kept so that the ticks and counts allocate nothing.
     mutable std::vector<Enemy*> enemies_;
     mutable std::vector<Item*> items_;

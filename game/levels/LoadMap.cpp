@@ -92,7 +92,10 @@ void LoadMap::Init() {
     Move(true);
     if (!LoadDataMap()) return;  // back at the level select; the bought bonuses wait for a level that starts
     GamePlayManager::state = StateGame::PLAY;
-    if (EnemyManager::Instance) EnemyManager::Instance->StartDives();
+    if (EnemyManager::Instance) {
+        EnemyManager::Instance->ReserveDrops();
+        EnemyManager::Instance->StartDives();
+    }
     InitBonus();
 }
 

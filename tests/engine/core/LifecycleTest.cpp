@@ -374,5 +374,30 @@ TEST_F(Lifecycle, ComponentAddedToAnInactiveNodeWaitsForActivation) {
     EXPECT_EQ(journal.Take(), "c.create c.activate");
 }
 
+// A copy made hidden is a copy in waiting: nothing of it is created or runs until it is shown, and then it
+// starts as a copy made at that moment would.
+TEST_F(Lifecycle, AHiddenCopyStartsOnlyWhenShownAndThenAsANewCopy) {
+    Node& templates = Root("Templates");
+    templates.SetActive(false);
+    Node& tmpl = templates.CreateChild("T");
+    Node& kid = tmpl.CreateChild("K");
+    AddProbe(tmpl, "t").journalFrames = false;
+    AddProbe(kid, "k").journalFrames = false;
+    Node& holder = Root("Holder");
+    Node& copy = Node::InstantiateHidden(tmpl, &holder);
+    EXPECT_FALSE(copy.activeSelf());
+    EXPECT_TRUE(tmpl.activeSelf()) << "the template is left as it is";
+    EXPECT_TRUE(copy.child(0).activeSelf()) << "only the copy's own node starts hidden";
+    Frames(2);
+    EXPECT_EQ(journal.Take(), "") << "the copy created nothing and runs nothing while hidden";
+    copy.SetActive(true);
+    EXPECT_EQ(journal.Take(), "t.create t.activate k.create k.activate");
+    Frame();
+    EXPECT_EQ(journal.Take(), "t.first k.first");
+    Node& shown = Node::Instantiate(tmpl, &holder);
+    EXPECT_TRUE(shown.activeSelf()) << "a plain copy keeps the template's own state";
+    EXPECT_EQ(journal.Take(), "t.create t.activate k.create k.activate");
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -308,6 +308,41 @@ TEST_F(ContactTest, AContactSwitchedOffByAnEarlierOneIsSkipped) {
         << "the enemy of the delivered pair hears it even though the bullet is already gone";
 }
 
+// A copy kept hidden for later can have its storage made up front: that makes no Box2D object, so the hidden
+// copy touches nothing, and once shown it plays like any other copy.
+TEST_F(ContactTest, APreparedHiddenCopyHasStorageButTouchesNothingUntilShown) {
+    Node& tmpl = At(Root("Coin"), {0, 0});
+    Node& enemy = At(Root("Enemy"), {0, 0});
+    Build([&] {
+        Driven(tmpl);
+        Box(tmpl, {0.5f, 0.5f}, true);
+        Listen(tmpl);
+        Driven(enemy);
+        Box(enemy, {0.5f, 0.5f});
+        Listen(enemy);
+    });
+    tmpl.SetActive(false);
+    Frames(2);
+    const int bodies = Physics2D::BodyCount(), colliders = Physics2D::ColliderCount();
+    Node& copy = Node::InstantiateHidden(tmpl, nullptr);
+    Physics2D::PrepareStorage(copy);
+    const auto* body = copy.GetComponent<Body2D>();
+    const auto* col = copy.GetComponent<Collider2D>();
+    ASSERT_TRUE(body && col);
+    EXPECT_NE(body->impl(), nullptr);
+    EXPECT_NE(col->impl(), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), enemy.GetComponent<Collider2D>()) << "no fixture of the copy";
+    EXPECT_EQ(Physics2D::BodyCount(), bodies);
+    EXPECT_EQ(Physics2D::ColliderCount(), colliders);
+    Frames(2);
+    EXPECT_EQ(enemy.GetComponent<ContactLog>()->count, 0);
+    copy.SetActive(true);
+    Frames(2);
+    EXPECT_EQ(Physics2D::BodyCount(), bodies + 1);
+    EXPECT_EQ(copy.GetComponent<ContactLog>()->count, 1);
+    EXPECT_EQ(enemy.GetComponent<ContactLog>()->count, 1);
+}
+
 TEST_F(ContactTest, ACopyCarriesTheSettingsAndMakesItsOwnBodyWhenActive) {
     Node& tmpl = At(Root("Coin"), {0, 0});
     Build([&] {

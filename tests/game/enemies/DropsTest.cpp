@@ -4,6 +4,8 @@
 #include <map>
 
 #include "engine/core/Random.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/Kinds.h"
 #include "tests/game/enemies/EnemyFixture.h"
 
 namespace game::testing {
@@ -107,6 +109,55 @@ TEST_F(DropsTest, AWeaponRequestIsAlwaysServed) {
     }
     // Reused by name: the hidden pickup comes back instead of a new one.
     EXPECT_EQ(director_->node().childCount(), 1);
+}
+
+// The spares a level start makes stand in for the copies drops would make, and for nothing else: they wait
+// hidden outside the director; a drop that finds a hidden copy under the director (at the front, or hidden in
+// place by the clearing event) still takes it; only a drop that would make a new copy takes a spare, which
+// stands where that copy would (last under the director, at the template's place) and, like it, starts
+// listening at its first shown frame. A second level start adds none.
+TEST_F(DropsTest, SparesStandInOnlyForTheCopiesADropWouldMake) {
+    const int children = director_->node().childCount();
+    director_->ReserveDrops();
+    director_->ReserveDrops();
+    EXPECT_EQ(director_->node().childCount(), children) << "the spares wait outside the director";
+    for (const kinds::PickupKind& kind : kinds::kPickups) {
+        if (!director_->TemplateFor(kind.type)) continue;
+        EXPECT_EQ(director_->CountSpares(kind.type), EnemyManager::ReservedDrops(kind.type))
+            << Name(kind.type);
+    }
+    EXPECT_EQ(ActiveItems(), 0);
+
+    EventDispatcher& bus = EventDispatcher::Instance();
+    const int listeners = bus.ListenerCount(EventID::BulletEnemy);
+    const Item& tmpl = *director_->TemplateFor(TypeItem::Trung);
+    const int spares = director_->CountSpares(TypeItem::Trung);
+    Item& egg = director_->GetPool(TypeItem::Trung, tmpl);
+    EXPECT_EQ(director_->CountSpares(TypeItem::Trung), spares - 1);
+    EXPECT_EQ(director_->node().childCount(), children + 1);
+    EXPECT_EQ(&director_->node().child(children), &egg.node());
+    EXPECT_EQ(egg.node().localPosition(), tmpl.node().localPosition());
+    EXPECT_TRUE(egg.node().activeInHierarchy());
+    EXPECT_EQ(bus.ListenerCount(EventID::BulletEnemy), listeners)
+        << "a new copy listens from its first frame";
+    egg.Init({0, 0, 0}, TypeBullet::Bullet1);
+    Frames(1);
+    EXPECT_EQ(bus.ListenerCount(EventID::BulletEnemy), listeners + 1);
+    bus.PostEvent(EventID::Disable);  // hidden where it stands
+    EXPECT_FALSE(egg.node().activeSelf());
+    EXPECT_EQ(&director_->GetPool(TypeItem::Trung, tmpl), &egg)
+        << "a copy hidden in place goes before a spare";
+    EXPECT_EQ(director_->CountSpares(TypeItem::Trung), spares - 1);
+    egg.Disable();  // hidden at the front
+    EXPECT_EQ(&director_->GetPool(TypeItem::Trung, tmpl), &egg);
+    EXPECT_EQ(director_->CountSpares(TypeItem::Trung), spares - 1);
+    EXPECT_EQ(director_->node().childCount(), children + 1);
+    // Boss one's eggs come from the same pool.
+    egg.Disable();
+    EXPECT_EQ(director_->InstanceBulletBoss1({0, 0, 0}), &egg);
+    ASSERT_NE(director_->InstanceBulletBoss1({0, 0, 0}), nullptr);
+    EXPECT_EQ(director_->CountSpares(TypeItem::Trung), spares - 2);
+    EXPECT_EQ(director_->node().childCount(), children + 2);
 }
 
 }  // namespace
