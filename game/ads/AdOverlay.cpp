@@ -43,6 +43,13 @@ bool AdOverlay::BannerShown() const {
     return banner && banner->activeInHierarchy();
 }
 
+std::optional<float> AdOverlay::BannerTop() const {
+    if (!BannerShown()) return std::nullopt;
+    const auto* rect = banner->GetComponent<engine::UiRect>();
+    if (!rect) return std::nullopt;
+    return banner->TransformPoint({0, rect->Max().y, 0}).y;
+}
+
 void AdOverlay::ShowCard(const void* owner, const AdCard& ad, std::function<void()> onEnded,
                          std::function<void(bool)> onClosed) {
     cardOwner_ = owner;

@@ -5,6 +5,7 @@
 // beneath is frozen and takes no input. It also keeps the networks' clock: their answers come after delays in
 // real time, from the frame loop.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/Node.h"
@@ -40,6 +41,8 @@ class AdOverlay : public engine::Behaviour<AdOverlay> {
     void ShowBanner(const void* owner, const std::string& text);
     void HideBanner(const void* owner);
     bool BannerShown() const;
+    // The world y of the banner's upper edge while it shows; what lies below it is the ad's.
+    std::optional<float> BannerTop() const;
 
     // Shows a card; `onEnded` when a video has played to its end, `onClosed(ended)` when the player closes
     // it.

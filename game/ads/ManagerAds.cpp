@@ -290,6 +290,10 @@ bool ManagerAds::BannerShown() const {
     return overlay && overlay->BannerShown();
 }
 
+std::optional<float> ManagerAds::BannerTop() const {
+    return overlay ? overlay->BannerTop() : std::nullopt;
+}
+
 bool ManagerAds::InterstitialLoaded() const {
     return interstitial && interstitial->IsLoaded();
 }

@@ -8,6 +8,7 @@
 // and an answer that comes after that component is gone is dropped.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Node.h"
@@ -66,6 +67,8 @@ class ManagerAds : public engine::Behaviour<ManagerAds> {
     // What the player sees: "none", "banner", "interstitial" or "rewarded" (a full-screen ad wins).
     std::string Showing() const;
     bool BannerShown() const;
+    // The world y of the shown banner's upper edge (none without a banner on screen).
+    std::optional<float> BannerTop() const;
     bool InterstitialLoaded() const;
 
   protected:

@@ -61,7 +61,7 @@ void Boss1::ShotControl(int /*index*/) {
         PlayAttack();
     }
     const float y = node().localPosition().y;
-    engine::Tweens::LocalMoveY(node(), y + 0.3f, 0.2f)
+    engine::Tweens::LocalMoveY(node(), y + kBob, 0.2f)
         .SetLoops(9, engine::LoopType::Yoyo)
         .OnStepComplete([this] { Shot(); });
 }

@@ -19,6 +19,9 @@ class Boss1 : public BossBehaviour<Boss1, Boss> {
     void ShotControl(int index);
     void Shot();
     int ShotsFired() const override { return eggs_; }
+    // Each egg of a burst comes at the top of a bob this high.
+    static constexpr float kBob = 0.3f;
+    float BobHeight() const override { return kBob; }
 
   protected:
     void OnCreate() override;

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/flow/Timers.h"
 #include "engine/flow/Tween.h"
+#include "engine/ui/Ui.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/Extensions.h"
 #include "game/core/GameManager.h"
@@ -50,6 +51,7 @@ BossCore::BossCore(const BossCore& o)
       MaxHealth(o.MaxHealth),
       Eff(o.Eff),
       spriteHealth(o.spriteHealth),
+      barReach(o.barReach),
       coll(o.coll),
       typeBoss(o.typeBoss),
       skeAni(o.skeAni) {}
@@ -227,9 +229,15 @@ engine::Sequence BossCore::SetDie() {
     if (engine::Node* n = self.get()) n->Destroy();
 }
 
+float BossCore::GlideTop() const {
+    constexpr float kBarGap = 0.06f;  // a line of sky between the bar and the HUD
+    return GamePlayManager::kHudBottom * engine::Canvas::kWorldPerUnit - kBarGap - barReach - BobHeight();
+}
+
 void BossCore::MoveTo(float x, float y, float duration, float delay, std::function<void()> done) {
     const float limit = std::max(0.0f, kFieldHalfWidth - std::max(reach_, ReachNow()));
     x = std::clamp(x, -limit, limit);
+    y = std::min(y, GlideTop());
     engine::Tweens::Move(node(), {x, y, 0}, duration).SetDelay(delay).OnComplete(std::move(done));
 }
 

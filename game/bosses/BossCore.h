@@ -30,6 +30,7 @@ class BossCore : public engine::Component,
     float MaxHealth = 300;
     engine::Handle<engine::Particles> Eff;
     engine::Handle<engine::Node> spriteHealth;
+    float barReach = 0;  // how far the top of the health bar stands above the boss's centre
     bool isDie = false;
     engine::Handle<engine::Collider2D> coll;
     int id = -1;
@@ -46,6 +47,13 @@ class BossCore : public engine::Component,
     // How far the drawn boss reaches to either side of its node now: the skeleton's posed parts, or the hit
     // box when there is no skeleton.
     float ReachNow() const;
+
+    // The highest a glide of this boss ends: its health bar (and a bob on top of it) stays below the HUD.
+    float GlideTop() const;
+    // Moves the boss's world position to (x, y) after `delay`, then runs `done`. The x is drawn in by the
+    // boss's reach, so that the whole boss stays on screen where it stops; the y goes no higher than
+    // GlideTop.
+    void MoveTo(float x, float y, float duration, float delay, std::function<void()> done);
 
     // Shots this boss has fired so far (for the dump and the tests).
     virtual int ShotsFired() const = 0;
@@ -88,9 +96,8 @@ class BossCore : public engine::Component,
     void FamilyHit(float prDame, std::span<const TypeItem> shower);
     // Before the death burst (bosses with sequenced controllers stop them all).
     virtual void BeforeDeathEffect() {}
-    // Moves the boss's world position to (x, y) after `delay`, then runs `done`. The x is drawn in by the
-    // boss's reach, so that the whole boss stays on screen where it stops.
-    void MoveTo(float x, float y, float duration, float delay, std::function<void()> done);
+    // How far the boss rises above where its glide ended while it attacks (boss one bobs).
+    virtual float BobHeight() const { return 0; }
     bool Alive() const { return Health > 0 && node().activeInHierarchy(); }
     // One of the bosses' enemy sounds (SoundManager::kBossHit, kBossShot, kBossDie).
     static void Play(int sound);

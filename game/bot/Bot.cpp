@@ -220,15 +220,17 @@ const Bot::Threat* Bot::Culprit(const Field& f) {
 Vec2 Bot::ChooseTarget(const Field& f) {
     Vec2 best = f.ship;
     float bestScore = 1e30f;
+    // Above a banner the ship's floor rises: the resting row keeps its room to dodge downwards.
+    const float restY = std::max(kRestY, f.floor + (kRestY - kMinY));
     auto consider = [&](Vec2 c, float bonus = 0) {
         float score = Danger(f, c) * 100.0f + Chased(f, c) * 8.0f + bonus;
         if (f.hasAim) score += 0.7f * std::fabs(c.x - f.aimX);
-        score += 0.25f * Length(c - f.ship) + 0.4f * std::fabs(c.y - kRestY);
+        score += 0.25f * Length(c - f.ship) + 0.4f * std::fabs(c.y - restY);
         // A wall or the floor leaves one way out: a sweeping pattern or a missile pins the ship there.
         if (f.pinning)
             score += kWallWeight * (std::max(0.0f, kWallRoom - (kMaxX - std::fabs(c.x))) +
-                                    std::max(0.0f, kFloorRoom - (c.y - kMinY)));
-        if (f.pattern && c.y - kMinY < kCornerFloorRoom)
+                                    std::max(0.0f, kFloorRoom - (c.y - f.floor)));
+        if (f.pattern && c.y - f.floor < kCornerFloorRoom)
             score += kPatternWallWeight * std::max(0.0f, kPatternWallRoom - (kMaxX - std::fabs(c.x)));
         for (const Lure& l : f.lures) {
             const float d = Length(c - l.pos);
@@ -239,16 +241,16 @@ Vec2 Bot::ChooseTarget(const Field& f) {
             best = c;
         }
     };
-    consider({std::clamp(f.ship.x, kMinX, kMaxX), std::clamp(f.ship.y, kMinY, kMaxY)});
+    consider({std::clamp(f.ship.x, kMinX, kMaxX), std::clamp(f.ship.y, f.floor, kMaxY)});
     if (f.hasKeep) consider(f.keep, -kKeepBonus);
     // Close around the ship, for threading a dense pattern.
     for (float r : {0.35f, 0.7f})
         for (int i = 0; i < 12; ++i) {
             const float a = static_cast<float>(i) * (2 * 3.14159265f / 12);
             consider({std::clamp(f.ship.x + r * std::cos(a), kMinX, kMaxX),
-                      std::clamp(f.ship.y + r * std::sin(a), kMinY, kMaxY)});
+                      std::clamp(f.ship.y + r * std::sin(a), f.floor, kMaxY)});
         }
-    for (float y : {kRestY, -3.9f, -3.2f, -2.5f, -1.8f, -1.1f})
+    for (float y : {restY, -3.9f, -3.2f, -2.5f, -1.8f, -1.1f})
         for (float x = kMinX; x <= kMaxX + 1e-4f; x += 0.2f) consider({x, y});
     if (const float danger = Danger(f, best); danger > 0) {
         if (const Vec2 way = TwoLegs(f, danger); way.x != f.ship.x || way.y != f.ship.y) return way;
@@ -262,10 +264,10 @@ Vec2 Bot::ChooseTarget(const Field& f) {
 Vec2 Bot::TwoLegs(const Field& f, float danger) {
     Vec2 way = f.ship;
     float best = danger - kTwoLegGain;
-    auto around = [](Vec2 c, float r, int i, int n) {
+    auto around = [&f](Vec2 c, float r, int i, int n) {
         const float a = static_cast<float>(i) * (2 * 3.14159265f / static_cast<float>(n));
         return Vec2{std::clamp(c.x + r * std::cos(a), kMinX, kMaxX),
-                    std::clamp(c.y + r * std::sin(a), kMinY, kMaxY)};
+                    std::clamp(c.y + r * std::sin(a), f.floor, kMaxY)};
     };
     for (float r : {0.6f, 1.2f})
         for (int i = 0; i < 16; ++i) {
@@ -307,6 +309,7 @@ Bot::Field Bot::Look() {
     if (ship && ship->collider) {
         f.shipHalf = HalfExtents(*ship->collider);
     }
+    if (ship) f.floor = std::max(kMinY, ship->FloorY());
     std::vector<engine::Collider2D*> found;
     const uint32_t mask = engine::LayerBit(layers::kEnemy) | engine::LayerBit(layers::kItem) |
                           engine::LayerBit(layers::kEnemyShot);

@@ -69,6 +69,7 @@ class Bot : public engine::Behaviour<Bot> {
     struct Field {
         engine::Vec2 ship{};
         engine::Vec2 shipHalf{0.3f, 0.3f};
+        float floor = kMinY;  // the lowest the finger can take the ship now (higher above an ad banner)
         std::vector<Threat> threats;
         std::vector<Lure> lures;  // pickups worth taking
         float aimX = 0;           // under what to shoot

@@ -35,6 +35,9 @@ class GamePlayManager : public engine::Behaviour<GamePlayManager> {
     static constexpr const char* TEXT_SCORE = "Score: ";
     static constexpr const char* TEXT_MAP = "Map: ";
     static constexpr const char* TEXT_ENDLESS = "ENDLESS";
+    // The lower edge of the HUD's top bar, canvas units above the screen's middle: the field below it is in
+    // the clear.
+    static constexpr float kHudBottom = 520;
     static inline engine::Static<StateGame> state{StateGame::LOADING};
     static inline engine::InstanceSlot<GamePlayManager> Instance;
 

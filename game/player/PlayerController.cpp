@@ -9,6 +9,8 @@
 #include "engine/flow/Tween.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Ui.h"
+#include "game/ads/ManagerAds.h"
 #include "game/core/Layers.h"
 #include "game/core/SoundManager.h"
 #include "game/gameplay/GamePlay.h"
@@ -242,8 +244,19 @@ void PlayerController::OnFrame() {
     Steer();
 }
 
+float PlayerController::FloorY() const {
+    const std::optional<float> bannerTop = ManagerAds::Ins ? ManagerAds::Ins->BannerTop() : std::nullopt;
+    if (!bannerTop || !btnRocket || !trRocket) return dMinY;
+    // How far the bomb button's lower edge hangs below the ship's centre.
+    const auto* rect = btnRocket->node().GetComponent<engine::UiRect>();
+    const float below = node().position().y - trRocket->position().y +
+                        (rect ? -rect->Min().y * engine::Canvas::kWorldPerUnit : 0.0f);
+    constexpr float kGap = 0.04f;  // a thin line of sky between the button and the ad
+    return std::min(dMaxY, std::max(dMinY, *bannerTop + below + kGap));
+}
+
 void PlayerController::SetPositionClamped(Vec3 p) {
-    node().SetPosition({std::clamp(p.x, dMinX, dMaxX), std::clamp(p.y, dMinY, dMaxY), 0});
+    node().SetPosition({std::clamp(p.x, dMinX, dMaxX), std::clamp(p.y, FloorY(), dMaxY), 0});
 }
 
 // The ship keeps the offset it had from the finger when the touch began, so a drag anywhere moves it without

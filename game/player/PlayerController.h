@@ -73,6 +73,9 @@ class PlayerController : public engine::Behaviour<PlayerController>, public Ship
     // The bomb and pause buttons go while a result panel covers the field.
     void HidePlayButtons();
     bool IsHeld() const { return held_; }
+    // The lowest the ship may be taken: the rectangle's floor, raised while an ad banner covers the bottom
+    // of the screen so that the bomb button under the ship stays above the ad.
+    float FloorY() const;
 
     // The press on the ship and its release (the engine's pointer routing, or space on the keyboard).
     void OnPointerPress(engine::Vec2 worldPoint) override;
@@ -88,7 +91,7 @@ class PlayerController : public engine::Behaviour<PlayerController>, public Ship
 
   private:
     // The rectangle the ship is kept in: the whole ship (0.9 wide) and the bomb button under it (0.88 wide,
-    // 0.95 below the ship's centre) stay on the 7.2 x 12.8 screen.
+    // 0.95 below the ship's centre) stay on the 7.2 x 12.8 screen (above the ad banner while one shows).
     float dMinX = -3.15f, dMinY = -5.0f, dMaxX = 3.15f, dMaxY = 5.5f;
     bool held_ = false;  // a finger (or the space key) rests on the ship
 

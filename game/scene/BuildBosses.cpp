@@ -223,7 +223,9 @@ void MakeBar(Node& root, BossCore& boss, const BossLook& look) {
     constexpr float kFillWidth = 2.9f;  // the frame's window
     Node& back = root.CreateChild("HealthFrame");
     back.SetLocalPosition({0, look.bar, 0});
-    back.AddComponent<engine::SpriteView>(LoadSprite("sprites/bosses/health_frame"), 0, kBarOrder);
+    const engine::SpriteRef frame = LoadSprite("sprites/bosses/health_frame");
+    back.AddComponent<engine::SpriteView>(frame, 0, kBarOrder);
+    boss.barReach = look.bar + (frame ? 0.5f * frame->worldSize().y : 0.0f);
     Node& bar = root.CreateChild("HealthBar");
     bar.SetLocalPosition({-kFillWidth * 0.5f, look.bar, 0});
     Node& fill = bar.CreateChild("Fill");

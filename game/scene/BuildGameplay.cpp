@@ -61,7 +61,9 @@ UiText& Counter(Node& hud, const char* name, const char* icon, Vec2 pos) {
 void BuildHud(GameSceneContext& ctx) {
     GamePlayManager& gpm = *ctx.gamePlayManager;
     Node& hud = ui::Rect(*ctx.gameplayScreen, "Hud", {0, 0}, {720, 1280});
-    ui::Image(hud, "Frame", "ui/hud_frame", {0, 580}, {720, 120});
+    constexpr float kFrameHeight = 120;
+    ui::Image(hud, "Frame", "ui/hud_frame", {0, GamePlayManager::kHudBottom + kFrameHeight / 2},
+              {720, kFrameHeight});
     constexpr float row = 598;
     gpm.txtHealth = &Counter(hud, "Health", "ui/icon_health", {-330, row});
     gpm.txtRocket = &Counter(hud, "Rocket", "ui/icon_bomb", {-222, row});

@@ -13,6 +13,8 @@
 #include "engine/flow/Timers.h"
 #include "engine/flow/Tween.h"
 #include "engine/input/Input.h"
+#include "engine/render/SpriteView.h"
+#include "engine/ui/Ui.h"
 #include "game/bosses/Boss1.h"
 #include "game/bosses/Boss2.h"
 #include "game/bosses/Boss4.h"
@@ -453,6 +455,64 @@ TEST_F(Bosses, EveryPoseOfEveryBossStaysInsideThePlayFieldWhileItFights) {
             ASSERT_LE(std::fabs(boss.node().position().x) + reach, 3.6f + 1e-3f) << "frame " << f;
         }
         EXPECT_GT(widest, 1.5f) << "the boss moved about";
+        boss.node().SetActive(false);
+    }
+}
+
+// The world y of the top of a boss's health bar (its frame) as drawn now.
+float BarTop(const BossCore& boss) {
+    const engine::Node* frame = boss.node().Find("HealthFrame");
+    if (!frame) return 1e9f;
+    const auto* view = frame->GetComponent<engine::SpriteView>();
+    const float half = view && view->sprite ? 0.5f * view->sprite->worldSize().y * frame->lossyScale().y : 0;
+    return frame->position().y + half;
+}
+
+// Each boss glides to the highest point its own moves ask for (and boss one bobs there as it lays its eggs),
+// then fights on by itself: the top of its health bar stays below the lower edge of the HUD's top bar all the
+// while, where the player can read it.
+TEST_F(Bosses, EveryBossKeepsItsHealthBarBelowTheHudAtTheTopOfItsGlide) {
+    const engine::Node* hud = scene().FindPath("Canvas/GamePlay/Hud/Frame");
+    ASSERT_NE(hud, nullptr);
+    const auto* hudRect = hud->GetComponent<engine::UiRect>();
+    ASSERT_NE(hudRect, nullptr);
+    const float hudBottom = hud->TransformPoint({0, hudRect->Min().y, 0}).y;
+    struct Case {
+        TypeBoss kind;
+        float highest;  // the highest y of the boss's own glide destinations
+    } cases[] = {{TypeBoss::Boss1, 3.5f}, {TypeBoss::Boss2, 3.5f}, {TypeBoss::Boss3, 3.5f},
+                 {TypeBoss::Boss4, 3.5f}, {TypeBoss::Boss5, 3.5f}, {TypeBoss::Boss6, 3.5f},
+                 {TypeBoss::Boss7, 2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Name(c.kind));
+        BossCore& boss = Spawn<BossCore>(c.kind);
+        boss.Health = boss.MaxHealth = 1e9f;
+        bool arrived = false;
+        boss.MoveTo(2.5f, c.highest, 0.5f, 0, [&arrived] { arrived = true; });
+        Frames(45);
+        ASSERT_TRUE(arrived);
+        const float atTop = BarTop(boss);
+        EXPECT_LT(atTop, hudBottom) << "at the top of the glide, bar top " << atTop;
+        if (auto* hen = dynamic_cast<Boss1*>(&boss)) {
+            hen->ShotControl(0);
+            float top = -1e9f;
+            for (int f = 0; f < 130; ++f) {
+                Frames(1);
+                top = std::max(top, BarTop(boss));
+            }
+            EXPECT_LT(top, hudBottom) << "bobbing at the top, bar top " << top;
+            EXPECT_GT(top, atTop + 0.5f * Boss1::kBob) << "the bob rose above the glide's end";
+        }
+        // Then its own fight from where the spawner's entry leaves it.
+        engine::Tweens::Kill(boss.node());
+        boss.node().SetPosition({0, 2, 0});
+        boss.MoveDone();
+        float top = -1e9f;
+        for (int f = 0; f < 600; ++f) {
+            Frames(1);
+            top = std::max(top, BarTop(boss));
+        }
+        EXPECT_LT(top, hudBottom) << "fighting, highest bar top " << top;
         boss.node().SetActive(false);
     }
 }

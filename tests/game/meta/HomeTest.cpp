@@ -8,12 +8,15 @@
 #include "game/ads/ManagerAds.h"
 #include "game/gameplay/HomeManager.h"
 #include "game/gameplay/Slide.h"
+#include "tests/game/ads/BannerClearance.h"
 #include "tests/game/meta/MenusFixture.h"
 
 namespace game {
 namespace {
 
 using engine::Node;
+using testing::BannerStrip;
+using testing::ExpectClearOfBanner;
 using testing::GameFixture;
 using testing::MenusFixture;
 
@@ -122,19 +125,11 @@ TEST_F(Home, RateAndMoreGamesOpenTheStorePagesAtOnce) {
 // The banner along the bottom edge takes presses for the ad: no button of the home screen reaches into it,
 // not even its lowest pixels.
 TEST_F(Home, NoButtonReachesUnderTheBanner) {
-    const auto* banner = Path("ManagerAds/AdCanvas/AdBanner").GetComponent<engine::UiRect>();
+    const engine::UiRect* banner = BannerStrip(scene());
     ASSERT_NE(banner, nullptr);
-    const float bannerTop = banner->node().TransformPoint({0, banner->Max().y, 0}).y;
     int checked = 0;
     for (const char* name : {"Start", "Endless", "Shop", "Setting", "Rate", "MoreGame"}) {
-        const engine::UiButton& b = Button(name);
-        const auto* rect = b.node().GetComponent<engine::UiRect>();
-        ASSERT_NE(rect, nullptr) << name;
-        for (float x : {rect->Min().x, 0.0f, rect->Max().x}) {
-            const engine::Vec3 bottom = b.node().TransformPoint({x, rect->Min().y, 0});
-            EXPECT_GT(bottom.y, bannerTop) << name << " at x " << x;
-            EXPECT_FALSE(banner->ContainsWorld(bottom.xy())) << name;
-        }
+        ExpectClearOfBanner(Button(name).node(), *banner, name);
         ++checked;
     }
     EXPECT_EQ(checked, 6);

@@ -5,12 +5,17 @@
 
 #include "engine/flow/Tween.h"
 #include "engine/ui/Ui.h"
+#include "game/ads/ManagerAds.h"
+#include "tests/game/ads/BannerClearance.h"
 #include "tests/game/player/PlayerFixture.h"
 
 namespace game {
 namespace {
 
 using engine::Vec2;
+using testing::BannerStrip;
+using testing::BannerTop;
+using testing::ExpectClearOfBanner;
 using testing::PlayerFixture;
 
 class Steering : public PlayerFixture {
@@ -53,6 +58,53 @@ TEST_F(Steering, ADragNeverCarriesTheShipOutOfItsRectangle) {
         EXPECT_NEAR(Ship().y, c.where.y, 1e-4f) << c.edge;
         TouchUp();
     }
+}
+
+// While the ad banner shows along the bottom edge, the ship's floor rises so that the ship and the bomb
+// button under it stay above the ad (a press on the button would open the ad); with no banner on screen, or
+// ads removed, the ship goes down to the field's own floor.
+TEST_F(Steering, TheShipsFloorKeepsItAndItsBombButtonAboveTheAdBanner) {
+    const engine::UiRect* banner = BannerStrip(scene());
+    ASSERT_NE(banner, nullptr);
+    struct Case {
+        const char* name;
+        bool shown;   // the banner asked for and loaded
+        bool adFree;  // the ad-free flag set
+    } cases[] = {{"banner", true, false}, {"no banner", false, false}, {"ad-free", true, true}};
+    session().rocket = 1;
+    for (const Case& c : cases) {
+        engine::Prefs::SetInt(ManagerAds::REMOVE_ADS, c.adFree ? 1 : 0);
+        if (c.shown) {
+            // The first request loads the banner and keeps it hidden; the next one shows it.
+            for (int i = 0; i < 2 && !ManagerAds::Ins->BannerShown(); ++i) {
+                ManagerAds::Ins->ShowBanner();
+                Frames(2);
+            }
+        } else {
+            ManagerAds::Ins->HideBanner();
+            Frames(1);
+        }
+        ASSERT_EQ(ManagerAds::Ins->BannerShown(), c.shown && !c.adFree) << c.name;
+        ship().node().SetPosition({0, -3, 0});
+        const Vec2 finger{1.5f, 2.0f};
+        TouchDown(finger);
+        for (int i = 1; i <= 10; ++i) TouchMove(finger + Vec2{-0.4f, -6} * (static_cast<float>(i) / 10));
+        TouchUp();
+        ship().OnPointerRelease(Ship());  // the bomb button shows under the ship
+        ASSERT_TRUE(Shown(ship().btnRocket)) << c.name;
+        if (ManagerAds::Ins->BannerShown()) {
+            ExpectClearOfBanner(ship().btnRocket->node(), *banner, std::string(c.name) + ": the bomb button");
+            EXPECT_GT(Ship().y - 0.5f, BannerTop(*banner)) << c.name << ": the ship's lower edge";
+            EXPECT_NEAR(Ship().y, ship().FloorY(), 1e-4f) << c.name << ": the ship still reaches its floor";
+            EXPECT_LT(ship().btnRocket->node().position().y - 0.44f, BannerTop(*banner) + 0.1f)
+                << c.name << ": no more of the field is given up than the banner takes";
+        } else {
+            EXPECT_NEAR(Ship().y, -5.0f, 1e-4f) << c.name << ": the field's own floor";
+            EXPECT_FLOAT_EQ(ship().FloorY(), -5.0f) << c.name;
+        }
+        ship().OnPointerPress(Ship());
+    }
+    engine::Prefs::SetInt(ManagerAds::REMOVE_ADS, 0);
 }
 
 TEST_F(Steering, ADragFarFromTheShipMovesItByTheFingersWayWithoutAJump) {
