@@ -2,18 +2,22 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "engine/prefs/PrefStore.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/Extensions.h"
 #include "game/core/PrefKeys.h"
 #include "game/meta/SelectLevelManager.h"
+#include "tests/game/ads/BannerClearance.h"
 #include "tests/game/gameplay/SessionFixture.h"
 
 namespace game {
 namespace {
 
 using engine::Prefs;
+using testing::BannerStrip;
+using testing::ExpectClearOfBanner;
 using testing::SessionFixture;
 
 class Panels : public SessionFixture {
@@ -56,6 +60,23 @@ class Panels : public SessionFixture {
         return writes;
     }
 };
+
+// The banner stays along the bottom through play: no button of the four panels reaches under it.
+TEST_F(Panels, NoPanelButtonReachesUnderTheBanner) {
+    const engine::UiRect* banner = BannerStrip(scene());
+    ASSERT_NE(banner, nullptr);
+    const engine::Component* panels[] = {&pause(), &complete(), &gameOver(), &moreLive()};
+    int checked = 0;
+    for (const engine::Component* panel : panels) {
+        std::vector<engine::UiButton*> buttons;
+        panel->node().GetComponentsInChildren(buttons, true);
+        for (const engine::UiButton* b : buttons) {
+            ExpectClearOfBanner(b->node(), *banner, panel->node().name() + "/" + b->node().name());
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 12) << "every panel's buttons";
+}
 
 TEST_F(Panels, LevelCompleteWithScoreSevenEarnsTenAndDoublingShowsTwenty) {
     int clears = 0;
