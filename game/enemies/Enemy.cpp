@@ -160,6 +160,13 @@ void Enemy::MoveAttack() {
     });
 }
 
+void Enemy::TakeSlot(Vec3 slot) {
+    posInit = slot;
+    isMove = true;
+    engine::Tweens::Kill(node());
+    engine::Tweens::LocalMove(node(), slot, kSlotTime).OnComplete([this] { isMove = false; });
+}
+
 // ---- Damage
 // ------------------------------------------------------------------------------------------------
 

@@ -48,6 +48,11 @@ class Enemy : public engine::Behaviour<Enemy>,
     void Enemy9Attack();
     void MoveAttack() override;
     void OnHit(float prDame) override;
+    // Flies from where it is now to `slot` (in the formation root's space) and takes its place in the
+    // formation there: the pilot a space ship leaves behind, so that it never stays where its ship fell.
+    void TakeSlot(engine::Vec3 slot);
+
+    static constexpr float kSlotTime = 1.0f;
 
     // True while the loading screen covers the field.
     static bool LoadingShown();

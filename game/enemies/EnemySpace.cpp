@@ -132,7 +132,9 @@ void EnemySpace::OnHit(float prDame) {
 void EnemySpace::DropDown() {
     if (EnemyManager* director = EnemyManager::Instance) {
         if (Enemy* pilot = director->InitEnemy(node().position(), goPilot)) {
-            pilot->posInit = posInit;
+            // Left where the ship fell, under the swaying formation, a pilot dropped near the side spends its
+            // whole sway outside the field where nothing can hit it, and the wave never ends.
+            pilot->TakeSlot(posInit);
             engine::Send(pilot->node(), &SetBonusReceiver::SetBonus, idBonus);
         }
     }

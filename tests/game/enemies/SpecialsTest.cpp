@@ -319,6 +319,36 @@ TEST_F(SpecialsTest, ThePilotTakesTheSlotAndCarriesTheBonus) {
     EXPECT_TRUE(laser);
 }
 
+TEST_F(SpecialsTest, APilotFliesFromWhereItsShipFellToTheSlotWhereItCanBeShot) {
+    struct Drop {
+        const char* where;
+        engine::Vec3 fell;  // where the ship is shot down, in the world
+        float swayTo;       // where the formation root has swayed to afterwards
+        engine::Vec3 slot;  // the ship's slot, in the root's space
+    };
+    // Shot down on its way in near a side, its pilot would otherwise spend the rest of the sway outside the
+    // field, where nothing hits it, and the wave would never end.
+    for (const Drop& d : {Drop{"right side, root swayed right", {3.5f, 2, 0}, 0.5f, {1.5f, 2, 0}},
+                          Drop{"left side, root swayed left", {-3.5f, 1, 0}, -0.5f, {-2, 1, 0}}}) {
+        loader_->node().SetPosition({0, 0, 0});
+        EnemySpace& s = SpawnShip(4, d.fell);
+        s.posInit = d.slot;
+        s.OnHit(4);
+        Enemy* pilot = nullptr;
+        for (Enemy* p : Pilots())
+            if (!p->isDie) pilot = p;
+        ASSERT_NE(pilot, nullptr) << d.where;
+        EXPECT_EQ(pilot->node().position(), d.fell) << d.where << ": it starts where its ship fell";
+        loader_->node().SetPosition({d.swayTo, 0, 0});
+        Seconds(Enemy::kSlotTime + 0.1f);
+        EXPECT_EQ(pilot->node().localPosition(), d.slot) << d.where;
+        EXPECT_FALSE(pilot->isMove) << d.where;
+        pilot->OnHit(10);
+        EXPECT_TRUE(pilot->isDie) << d.where << ": in its slot it can be shot";
+        Frames(30);
+    }
+}
+
 TEST_F(SpecialsTest, TheWreckTakesHitsOnlyInsideThePlayFieldAndLeavesBelowTheScreen) {
     EnemySpace& s = SpawnShip(2, {0, -4, 0});
     s.OnHit(2);
