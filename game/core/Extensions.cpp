@@ -52,24 +52,29 @@ void SetInteractable(engine::UiButton& button, bool on) {
     }
 }
 
-engine::Node* ReuseNode(engine::Node& parent, const engine::Node& tmpl) {
+engine::Node* ReuseNode(engine::Node& parent, const engine::Node& tmpl, const engine::Vec3* placeAt) {
     for (int i = 0; i < parent.childCount(); ++i) {
         engine::Node& ch = parent.child(i);
-        if (ch.activeSelf()) continue;
-        if (ch.name() != tmpl.name()) continue;
-        ch.SetActive(true);
+        if (ch.activeSelf() || ch.IsDestroyPending() || ch.name() != tmpl.name()) continue;
+        // Placed, unrotated and moved last before it is switched on, so it starts where a new copy would.
+        if (placeAt) ch.SetPosition(*placeAt);
         ch.SetLocalRotation(0);
         ch.SetAsLastSibling();
+        ch.SetActive(true);
         return &ch;
     }
     return nullptr;
 }
 
-engine::Node& InstanceNode(engine::Node& parent, const engine::Node& tmpl) {
-    if (engine::Node* again = ReuseNode(parent, tmpl)) return *again;
+engine::Node& NewCopy(engine::Node& parent, const engine::Node& tmpl) {
     engine::Node& copy = engine::Node::Instantiate(tmpl, &parent);
     copy.SetName(tmpl.name());
     return copy;
+}
+
+engine::Node& InstanceNode(engine::Node& parent, const engine::Node& tmpl) {
+    if (engine::Node* again = ReuseNode(parent, tmpl)) return *again;
+    return NewCopy(parent, tmpl);
 }
 
 void ShowCoin(const engine::Component*, engine::UiText* txt) {

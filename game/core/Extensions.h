@@ -32,11 +32,14 @@ void HideObject(engine::Node& trn);
 void SetInteractable(engine::UiButton& button, bool on);
 inline constexpr float kDisabledContentAlpha = 0.45f;
 
-// The first inactive child of `parent` with the template's name, activated, unrotated and moved to the last
-// place; nullptr when there is none.
-engine::Node* ReuseNode(engine::Node& parent, const engine::Node& tmpl);
-// ReuseNode's copy, else a new copy of the template under `parent` with the template's name (InstanceItem
-// returns the copy's T).
+// The first inactive child of `parent` with the template's name (not one being destroyed), placed at the
+// world position `placeAt` when given, unrotated, moved to the last place and activated; nullptr when there
+// is none.
+engine::Node* ReuseNode(engine::Node& parent, const engine::Node& tmpl,
+                        const engine::Vec3* placeAt = nullptr);
+// A new copy of the template under `parent`, with the template's name.
+engine::Node& NewCopy(engine::Node& parent, const engine::Node& tmpl);
+// ReuseNode's copy, else NewCopy's (InstanceItem returns the copy's T).
 engine::Node& InstanceNode(engine::Node& parent, const engine::Node& tmpl);
 template <class T>
 T& InstanceItem(engine::Node& parent, const T& tmpl) {

@@ -209,7 +209,7 @@ engine::Node* EnemyManager::TakeSpare(const engine::Node& tmpl) {
 engine::Node& EnemyManager::PoolCopy(const engine::Node& tmpl) {
     if (engine::Node* again = Extensions::ReuseNode(node(), tmpl)) return *again;
     if (engine::Node* spare = TakeSpare(tmpl)) return *spare;
-    return Extensions::InstanceNode(node(), tmpl);
+    return Extensions::NewCopy(node(), tmpl);
 }
 
 Item& EnemyManager::GetPool(TypeItem type, const Item& goItem) {
@@ -280,21 +280,10 @@ Enemy* EnemyManager::InitEnemy(Vec3 at, const Node* from) {
     }
     const Node& tmpl = from ? *from : *loadMap->arrEnemy[0];
     // Every space ship shot down drops a pilot: fresh copies would gather under the formation, hidden, for
-    // the whole session.
-    Node* made = nullptr;
-    for (const auto& child : loadMap->node().children())
-        if (!child->activeSelf() && !child->IsDestroyPending() && child->name() == tmpl.name()) {
-            made = child.get();
-            break;
-        }
-    if (made) {
-        made->SetPosition(at);
-        made->SetLocalRotation(0);
-        made->SetAsLastSibling();
-        made->SetActive(true);
-    } else {
-        made = &Node::Instantiate(tmpl, &loadMap->node());
-        made->SetName(tmpl.name());
+    // the whole session. A pilot is placed before it is switched on.
+    Node* made = Extensions::ReuseNode(loadMap->node(), tmpl, &at);
+    if (!made) {
+        made = &Extensions::NewCopy(loadMap->node(), tmpl);
         made->SetPosition(at);
     }
     Enemy* enemy = made->GetComponent<Enemy>();
