@@ -184,9 +184,12 @@ std::vector<Vec2> LevelSpots(const PathData* path, int levels) {
             spots.push_back(prev + Vec2{0, 1.8f});
         }
     }
-    if (levels > 0 && static_cast<int>(pts.size()) < levels + 1)
-        engine::Log::Error(std::string("assets/") + kMapPath +
-                           ".json: points: " + std::to_string(pts.size()) + " control points reach " +
+    // A path that could not be read has had its message already; one that reads but is too short gets its
+    // own, naming the file the store found.
+    const auto file = engine::Assets::Resolve(kMapPath, ".json");
+    if (path && file && levels > 0 && static_cast<int>(pts.size()) < levels + 1)
+        engine::Log::Error(engine::Assets::Display(*file) + ": points: " + std::to_string(pts.size()) +
+                           " control points reach " +
                            std::to_string(std::max<int>(0, static_cast<int>(pts.size()) - 1)) + " of the " +
                            std::to_string(levels) +
                            " levels (the first point is the start); extend tools/paths/LevelMap.json");

@@ -1,10 +1,17 @@
 // The shipped level map: one button per level asset, laid on the map path so the opened way reaches each.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/core/PrefKeys.h"
 #include "game/meta/Lines.h"
@@ -118,6 +125,71 @@ TEST_F(MenusFixture, TheMapOpensOnTheLevelToPlayNext) {
         }
     }
 }
+
+// A map path of the player's own assets that is damaged or too short gives one message, naming that file, and
+// the map still opens with a button for every level.
+struct DamagedPath {
+    const char* name;
+    int keptPoints;       // the shipped path cut to this many points; -1: `content` instead
+    const char* content;  // the file as written
+    const char* says;
+};
+void PrintTo(const DamagedPath& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DamagedMapPath : public testing::GameFixture, public ::testing::WithParamInterface<DamagedPath> {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        dir_ = std::filesystem::temp_directory_path() / ("starflock-mappath-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_ / "Paths");
+    }
+    void TearDown() override {
+        GameFixture::TearDown();
+        std::filesystem::remove_all(dir_);
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_P(DamagedMapPath, GivesOneMessageNamingTheFileAndTheMapStillOpens) {
+    const DamagedPath& c = GetParam();
+    std::string content = c.content;
+    if (c.keptPoints >= 0) {
+        std::ifstream shipped(std::filesystem::path(STARFLOCK_ASSETS_DIR) / "Paths" / "LevelMap.json");
+        nlohmann::json path = nlohmann::json::parse(shipped);
+        path["points"].erase(path["points"].begin() + c.keptPoints, path["points"].end());
+        content = path.dump();
+    }
+    std::ofstream(dir_ / "Paths" / "LevelMap.json") << content;
+    engine::Assets::SetRoots({dir_, STARFLOCK_ASSETS_DIR, STARFLOCK_GENERATED_DIR});
+    std::vector<std::string> aboutThePath;
+    const int id = engine::Log::Subscribe([&](const engine::LogEntry& e) {
+        if (e.type == engine::LogType::Error && e.condition.find("LevelMap") != std::string::npos)
+            aboutThePath.push_back(e.condition);
+    });
+    BuildGame();
+    Frames(2);
+    engine::Log::Unsubscribe(id);
+    ASSERT_EQ(aboutThePath.size(), 1u) << ::testing::PrintToString(aboutThePath);
+    EXPECT_EQ(aboutThePath[0].rfind(dir_.filename().string() + "/Paths/LevelMap.json: ", 0), 0u)
+        << aboutThePath[0];
+    EXPECT_NE(aboutThePath[0].find(c.says), std::string::npos) << aboutThePath[0];
+
+    GameManager::Instance->ChangeState(Scene::SELECTLEVEL);
+    Frames(2);
+    const SelectLevelManager& map = *GameManager::Instance->selectLevelManager;
+    int levels = 0;
+    while (engine::Assets::Exists("Maps/Map" + std::to_string(levels + 1))) ++levels;
+    EXPECT_EQ(map.LevelCount(), levels);
+    EXPECT_TRUE(map.btnLevels[0]->interactable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Map, DamagedMapPath,
+    ::testing::Values(DamagedPath{"TenPoints", 10, "", "points: 10 control points reach 9 of the"},
+                      DamagedPath{"APointThatIsNotOne", -1, R"({"points": [[1, 2], ["a"]]})", "points[1]: "}),
+    [](const ::testing::TestParamInfo<DamagedPath>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace game
