@@ -298,6 +298,7 @@ Key KeyFromSdlKeycode(int32_t sym) {
         case SDLK_SPACE:
             return Key::Space;
         case SDLK_ESCAPE:
+        case SDLK_AC_BACK:  // a phone's back key
             return Key::Escape;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:

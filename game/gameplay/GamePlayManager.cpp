@@ -98,13 +98,13 @@ void GamePlayManager::OnFrame() {
     if (Input::KeyPressed(Key::Num1)) post(TypeBullet::BulletLaser);
     if (Input::KeyPressed(Key::Num2)) post(TypeBullet::Bullet4);
     if (Input::KeyPressed(Key::Num3)) post(TypeBullet::Bullet5);
-    // P (a gamepad's START) pauses and resumes without aiming at the buttons.
-    if (Input::KeyPressed(Key::P)) {
-        if (state == StateGame::PLAY && !PlayerController::isDie)
-            ChangeState(StateGame::PAUSE);
-        else if (state == StateGame::PAUSE && panelPause && panelPause->node().activeSelf())
-            panelPause->Resume();
-    }
+    // P (a gamepad's START) pauses and resumes without aiming at the buttons. Escape (a phone's back key)
+    // pauses too; on the pause panel it is the panel's own back key, which resumes.
+    const bool pauseKey = Input::KeyPressed(Key::P);
+    if ((pauseKey || Input::KeyPressed(Key::Escape)) && state == StateGame::PLAY && !PlayerController::isDie)
+        ChangeState(StateGame::PAUSE);
+    else if (pauseKey && state == StateGame::PAUSE && panelPause && panelPause->node().activeSelf())
+        panelPause->Resume();
 }
 
 LoadMap* GamePlayManager::levelLoader() const {

@@ -145,6 +145,7 @@ TEST(KeyNames, FromTextAndFromTheWindowBackend) {
     EXPECT_EQ(KeyFromSdlKeycode('2'), Key::Num2);
     EXPECT_EQ(KeyFromSdlKeycode(0x40000052), Key::Up);       // the arrow keys are scancode-based keycodes
     EXPECT_EQ(KeyFromSdlKeycode(0x40000059), Key::Unknown);  // keypad 1 is not the number row
+    EXPECT_EQ(KeyFromSdlKeycode(0x4000010E), Key::Escape);   // a phone's back key is the Escape key
 }
 
 }  // namespace
