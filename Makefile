@@ -54,11 +54,13 @@ balance: build-release
 
 # The autopilot plays endless mode under the sanitizers for SOAK_MINUTES (default 60), printing memory use.
 # SOAK_BUILD=release plays the release build instead: no sanitizer and its quarantine, so a resident memory
-# that keeps climbing there is the game's own.
+# that keeps climbing there is the game's own. SOAK_SEED picks the run; a run that stalls (no progress for
+# SOAK_STALL game seconds, default 600) fails and names the enemies left.
 SOAK_MINUTES ?= 60
 SOAK_BUILD ?= debug
+SOAK_SEED ?= 1
 soak: build-$(SOAK_BUILD)
-	./scripts/soak.sh build/$(SOAK_BUILD)/starflock $(SOAK_MINUTES)
+	./scripts/soak.sh build/$(SOAK_BUILD)/starflock $(SOAK_MINUTES) $(SOAK_SEED)
 
 bench: build-release
 	./build/release/bench/starflock_bench

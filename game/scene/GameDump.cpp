@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/extras/ShotPattern.h"
+#include "engine/flow/Tween.h"
 #include "game/ads/ManagerAds.h"
 #include "game/bosses/BossCore.h"
 #include "game/bot/Bot.h"
@@ -26,6 +27,7 @@
 #include "game/gameplay/PanelMoreLive.h"
 #include "game/gameplay/PanelPause.h"
 #include "game/levels/LoadMap.h"
+#include "game/levels/PathFollower.h"
 #include "game/meta/PanelShop.h"
 #include "game/meta/SelectLevelManager.h"
 #include "game/player/BulletManager.h"
@@ -43,12 +45,16 @@ bool Shown(const engine::Component* c) {
 
 // Components of a kind on active nodes anywhere in the scene.
 template <class T>
-int CountActive() {
-    const engine::Scene* scene = engine::Scene::Current();
-    if (!scene) return 0;
+std::vector<T*> ActiveInScene() {
     std::vector<T*> found;
-    for (const auto& root : scene->roots()) root->GetComponentsInChildren(found);
-    return static_cast<int>(found.size());
+    if (const engine::Scene* scene = engine::Scene::Current())
+        for (const auto& root : scene->roots()) root->GetComponentsInChildren(found);
+    return found;
+}
+
+template <class T>
+int CountActive() {
+    return static_cast<int>(ActiveInScene<T>().size());
 }
 
 void DumpSession(nlohmann::json& out) {
@@ -130,6 +136,54 @@ void DumpSession(nlohmann::json& out) {
     ls["tip"] = lm && lm->txtTips ? lm->txtTips->text : std::string();
 }
 
+// Every live enemy and meteor, the ones the wave check waits for, so that a wave that never ends names the
+// one left: where it is (world x, y of the part a shot must touch; local x, y in its root's space), what it
+// is doing and whether a shot there can hurt it at all.
+void DumpEnemies(nlohmann::json& out) {
+    auto& list = out["enemies"];
+    list = nlohmann::json::array();
+    for (const Enemy* e : ActiveInScene<Enemy>()) {
+        const engine::Node& n = e->node();
+        const auto* ship = dynamic_cast<const EnemySpace*>(e);
+        const engine::Node* body = ship && ship->rigid2d ? &ship->rigid2d->node() : nullptr;
+        const engine::Vec3 at = body ? body->position() : n.position();
+        const PathFollower* follower = n.GetComponent<PathFollower>();
+        nlohmann::json one = {{"kind", std::string(Name(e->typeEnemy))},
+                              {"name", n.name()},
+                              {"role", ship                                ? "ship"
+                                       : dynamic_cast<const ThanhChan*>(e) ? "barrier"
+                                                                           : "enemy"},
+                              {"x", at.x},
+                              {"y", at.y},
+                              {"localX", n.localPosition().x},
+                              {"localY", n.localPosition().y},
+                              {"slotX", e->posInit.x},
+                              {"slotY", e->posInit.y},
+                              {"health", e->Health},
+                              {"isDone", e->isDone},
+                              {"isMove", e->isMove},
+                              {"isDie", e->isDie},
+                              {"tweening", engine::Tweens::IsTweening(n)},
+                              {"following", follower && follower->IsFollowing()},
+                              {"hittable", EnemyManager::isEnableOnHit(at)}};
+        list.push_back(std::move(one));
+    }
+    for (const ThienThach* m : ActiveInScene<ThienThach>()) {
+        const engine::Node& n = m->node();
+        const engine::Vec3 at = n.position();
+        list.push_back({{"kind", "Meteor"},
+                        {"name", n.name()},
+                        {"role", "meteor"},
+                        {"x", at.x},
+                        {"y", at.y},
+                        {"localX", n.localPosition().x},
+                        {"localY", n.localPosition().y},
+                        {"health", m->HP},
+                        {"isDie", m->destroyed()},
+                        {"hittable", EnemyManager::isEnableOnHit(at)}});
+    }
+}
+
 // What the level-complete panel pays: the coins earned, the number on its label, and whether x2 is on offer.
 void DumpComplete(nlohmann::json& out) {
     const GamePlayManager* gpm = GamePlayManager::Instance;
@@ -161,6 +215,7 @@ void DumpGameState(nlohmann::json& out) {
     out["level"] = gm ? gm->level : 0;
     out["endless"] = gm ? gm->isEndless : false;
     DumpSession(out);
+    DumpEnemies(out);
     DumpComplete(out);
     DumpAds(out);
     if (Bot::enabled) {
