@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     config.extraAssetRoots = {STARFLOCK_GENERATED_DIR};
     config.windowTitle = "Starflock";
     config.dump = game::DumpGameState;
+    config.autopilot = game::SetAutopilot;
     config.prefSchema = game::prefkeys::Schema();
     // --level N starts straight into level N once the shell is up (for testing and for developers).
     config.configure = [](const engine::Options& o) {

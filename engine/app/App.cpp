@@ -57,9 +57,14 @@ constexpr int kFramesBeforeFirstPicture = 4;
 // The frames of a run, counted in real game seconds, ending at quit or at --seconds.
 class Runner final : public FrameRunner {
   public:
-    Runner(Backend& backend, std::optional<double> limit, const DumpHook& hook, const Replay* replay,
+    Runner(Backend& backend, std::optional<double> limit, const AppConfig& config, const Replay* replay,
            Recorder* recorder)
-        : backend_(backend), limit_(limit), hook_(hook), replay_(replay), recorder_(recorder) {}
+        : backend_(backend),
+          limit_(limit),
+          hook_(config.dump),
+          autopilot_(config.autopilot),
+          replay_(replay),
+          recorder_(recorder) {}
 
     bool Step() override {
         if (stopped_) return false;
@@ -84,6 +89,11 @@ class Runner final : public FrameRunner {
         return "the screenshot " + file.string() + " could not be written (the log above says why)";
     }
     std::string StopReason() const override { return reason_; }
+    std::string Autopilot(bool on) override {
+        if (!autopilot_) return FrameRunner::Autopilot(on);
+        autopilot_(on);
+        return {};
+    }
 
   private:
     bool Stop(std::string why) {
@@ -100,6 +110,7 @@ class Runner final : public FrameRunner {
     Backend& backend_;
     std::optional<double> limit_;
     const DumpHook& hook_;
+    const std::function<void(bool)>& autopilot_;
     const Replay* replay_;
     Recorder* recorder_;
     int64_t frames_ = 0;
@@ -287,7 +298,7 @@ int AppMain(int argc, char** argv, const AppConfig& config) {
         auto scene = std::make_unique<Scene>();
         scene->LoadNow(config.firstScene);
 
-        Runner runner(backend, opt.seconds, config.dump, replay ? &*replay : nullptr, recorder.get());
+        Runner runner(backend, opt.seconds, config, replay ? &*replay : nullptr, recorder.get());
         if (!opt.script.empty()) {
             Driver driver(script, runner, std::cerr);
             status = driver.Run();

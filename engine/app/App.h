@@ -42,6 +42,10 @@ struct AppConfig {
     PrefSchema prefSchema;
     // Adds the application's keys to the state dump that scripts query and --dump writes.
     std::function<void(nlohmann::json&)> dump;
+    // Hands the first finger to the application's autopilot (true: it plays on from the screen shown) or
+    // takes it back (false: its finger lifts before the call returns), for a script's `bot on` / `bot off`.
+    // Unset, a script's `bot` line fails: there is no autopilot.
+    std::function<void(bool on)> autopilot;
     // Runs once the options are parsed, the preferences open (with the script's start-up pref lines applied)
     // and the platform flags set, before the first scene is built.
     std::function<void(const Options&)> configure;

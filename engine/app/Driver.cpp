@@ -73,7 +73,23 @@ bool Driver::ToScreen(const ScriptCommand& c, Vec2 world, Vec2& screen, int& sta
     return true;
 }
 
+bool Driver::FingerFree(const ScriptCommand& c, int& status) {
+    if (!botHasFinger_) return true;
+    status = Fail(c, "  the autopilot has the first finger (add 'bot off' first)");
+    return false;
+}
+
+int Driver::HandOver(const ScriptCommand& c) {
+    if (c.on && fingerDown_)
+        return Fail(c,
+                    "  the first finger is still down (add 'touch up' before handing it to the autopilot)");
+    if (std::string why = runner_.Autopilot(c.on); !why.empty()) return Fail(c, "  " + why);
+    botHasFinger_ = c.on;
+    return kPassed;
+}
+
 int Driver::Click(const ScriptCommand& c, bool& stopped) {
+    if (int status = kPassed; !FingerFree(c, status)) return status;
     if (fingerDown_) return Fail(c, "  the first finger is still down (add 'touch up' before clicking)");
     std::vector<UiButton*> buttons;
     UiRouter::ActiveButtons(buttons);
@@ -154,6 +170,7 @@ int Driver::Run() {
             case CommandKind::TouchMove:
             case CommandKind::TouchUp: {
                 Vec2 screen = fingerAt_;
+                if (!FingerFree(c, status)) break;
                 if (c.hasPoint && !ToScreen(c, c.point, screen, status)) break;
                 if (c.kind == CommandKind::TouchDown) {
                     if (fingerDown_) {
@@ -203,6 +220,9 @@ int Driver::Run() {
             case CommandKind::Dump:
                 if (std::string why = WriteTextFile(c.text, FormatDump(runner_.State())); !why.empty())
                     status = Fail(c, "  " + why);
+                break;
+            case CommandKind::Bot:
+                status = HandOver(c);
                 break;
         }
         if (status != kPassed) return status;

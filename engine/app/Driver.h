@@ -25,6 +25,11 @@ class FrameRunner {
     virtual std::string Screenshot(const std::filesystem::path& file) = 0;
     // Why Step returned false ("--seconds 5 reached", "the window was closed").
     virtual std::string StopReason() const = 0;
+    // Hands the first finger to the application's autopilot (true) or takes it back (false), lifting the
+    // autopilot's finger before the call returns. Returns the problem, or an empty string.
+    virtual std::string Autopilot(bool /*on*/) {
+        return "this program has no autopilot to hand the finger to";
+    }
 };
 
 class Driver {
@@ -51,12 +56,16 @@ class Driver {
     bool ToScreen(const ScriptCommand& c, Vec2 world, Vec2& screen, int& status);
     int Click(const ScriptCommand& c, bool& stopped);
     int Until(const ScriptCommand& c, bool& stopped);
+    int HandOver(const ScriptCommand& c);
+    // A failure when the autopilot has the first finger: touch and click lines would fight it for it.
+    bool FingerFree(const ScriptCommand& c, int& status);
 
     const Script& script_;
     FrameRunner& runner_;
     std::ostream& err_;
     bool fingerDown_ = false;
-    Vec2 fingerAt_{};  // screen
+    Vec2 fingerAt_{};            // screen
+    bool botHasFinger_ = false;  // since a 'bot on' line, until a 'bot off'
 };
 
 }  // namespace engine

@@ -258,6 +258,9 @@ std::string UsageText(const UsageInfo& info) {
          "30)\n";
     u += "  expect QUERY OP VALUE            fail unless it holds now\n";
     u += "  screenshot FILE | dump FILE      write a PNG | the state as JSON\n";
+    u += "  bot on | bot off                 hand the first finger to the autopilot (it plays on from\n";
+    u += "                                   the screen shown) | take it back (its finger lifts at once);\n";
+    u += "                                   touch and click lines fail while the autopilot has it\n";
     u += "  QUERY is a dotted path into the dump (prefs.sound, buttons.Start.interactable); OP is\n";
     u += "  == != < <= > >=; VALUE is a number, true/false or a word compared as text.\n";
     u += "\n";

@@ -70,7 +70,8 @@ std::string Quoted(std::string_view s) {
 }
 
 constexpr std::string_view kCommandList =
-    "wait, frames, click, touch down, touch move, touch up, key, pref, until, expect, screenshot, dump";
+    "wait, frames, click, touch down, touch move, touch up, key, pref, until, expect, screenshot, dump, "
+    "bot on, bot off";
 
 // Parses one command from its words (the first is the command, already known to be there). Returns the
 // problem.
@@ -179,6 +180,14 @@ std::string ParseCommand(const std::vector<Token>& w, const std::string& source,
         if (args != 1) return usage(cmd + " FILE");
         if (w[1].text.empty()) return Quoted(cmd) + " needs a file name";
         c.text = w[1].text;
+        return {};
+    }
+    if (cmd == "bot") {
+        c.kind = CommandKind::Bot;
+        if (args != 1) return usage("bot on' or 'bot off");
+        const std::string what = Lower(w[1].text);
+        if (what != "on" && what != "off") return "'bot' is followed by on or off, got " + Quoted(w[1].text);
+        c.on = what == "on";
         return {};
     }
     return "unknown command " + Quoted(w[0].text) + " (commands: " + std::string(kCommandList) + ")";

@@ -5,14 +5,17 @@
 //   wait S                          advance S real seconds
 //   frames N                        advance N frames
 //   click TARGET                    press and release a button by node name, node path or label (the rest of
-//   the
-//                                   line, case-insensitive)
+//                                   the line, case-insensitive)
 //   touch down X Y | touch move X Y | touch up [X Y]    the first finger, in world units
 //   key NAME                        a key down for one frame, up on the next
 //   pref KEY VALUE                  write a whole-number preference
 //   until QUERY OP VALUE [TIMEOUT]  advance frame by frame until it holds (TIMEOUT real seconds, default 30)
 //   expect QUERY OP VALUE           fail unless it holds now
 //   screenshot FILE | dump FILE     write a PNG | the state dump
+//   bot on | bot off                hand the first finger to the application's autopilot, which plays on from
+//                                   the screen shown (menus included) | take it back: the autopilot's finger
+//                                   lifts at once, so the script's next touch starts fresh. While the
+//                                   autopilot has it, touch and click lines fail; keys still go in.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -37,7 +40,8 @@ enum class CommandKind {
     Until,
     Expect,
     Screenshot,
-    Dump
+    Dump,
+    Bot
 };
 
 struct ScriptCommand {
@@ -51,6 +55,7 @@ struct ScriptCommand {
     bool hasPoint = false;  // touch up may name where the finger lifts
     Key key = Key::Unknown;
     int32_t value = 0;    // pref
+    bool on = false;      // bot: on (the autopilot takes the finger) or off
     Condition condition;  // until, expect
 
     // wait, frames, click, key and until let game time pass.

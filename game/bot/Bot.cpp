@@ -49,6 +49,7 @@ constexpr float kKeepBonus = 0.4f;  // what a change of mind must gain: a finger
 // load, and a restart must not move with them.
 constexpr int64_t kMenuPause = 27;   // frames between two presses in the menus (0.45 s)
 constexpr int64_t kPanelPause = 72;  // a result panel is read before it is left (1.2 s)
+constexpr int64_t kFirstLook = 60;   // frames before the first press on a screen it has just been given
 // A boss's fan spreads wide by the time it is low: in a bottom corner the ship has one way out of the outer
 // rays, and the wall meets them there. While a pattern flies it keeps this much room from a side wall when
 // it is this low.
@@ -126,6 +127,10 @@ void Bot::Stats::Progress(int64_t frame) {
 
 void Bot::ResetStats() {
     gStats = Stats{};
+}
+
+void Bot::NoteHanded() {
+    gStats.handed = true;
 }
 
 // Seconds until `th` would overlap a ship going to `to`, or a negative number when it stays clear.
@@ -436,6 +441,19 @@ void Bot::Lift() {
     if (!fingerDown_) return;
     engine::Input::FeedTouchUp(0, ToScreen(finger_));
     fingerDown_ = false;
+}
+
+void Bot::TakeOver() {
+    waitUntil_ = engine::Time::FrameCount() + kFirstLook;
+}
+
+void Bot::LetGo() {
+    if (releasePending_) {
+        engine::Input::FeedTouchUp(0, releaseAt_);
+        releasePending_ = false;
+    }
+    Lift();
+    bomb_ = BombStep::None;
 }
 
 void Bot::Menus() {

@@ -46,10 +46,20 @@ class Bot : public engine::Behaviour<Bot> {
         // between two such moments so far.
         int64_t lastProgressFrame = 0;
         int64_t longestQuiet = 0;
+        bool handed = false;  // a script handed it the finger or took it back at some point of the run
         void Progress(int64_t frame);
     };
     static const Stats& stats();
     static void ResetStats();
+    // A script hands it the finger or takes it back: the dump keeps its tally from then on, also while a
+    // script has the finger.
+    static void NoteHanded();
+
+    // Taking over mid-run from another hand (a script's `bot on`): a first look at the screen shown before
+    // its first press, as at the start.
+    void TakeOver();
+    // Giving the finger back (`bot off`): a held finger and a tap's pending release lift now, not next frame.
+    void LetGo();
 
     // The finger's view of the field, public for tests: where the ship should be next, given the threats.
     enum class Kind { Body, Shot, Drop };

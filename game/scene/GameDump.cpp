@@ -218,13 +218,14 @@ void DumpGameState(nlohmann::json& out) {
     DumpEnemies(out);
     DumpComplete(out);
     DumpAds(out);
-    if (Bot::enabled) {
+    // Once the autopilot has had the finger in the run (--bot, a script's bot on), its tally stays.
+    if (Bot::enabled || Bot::stats().handed) {
         const Bot::Stats& b = Bot::stats();
         const int64_t quiet = std::max(b.longestQuiet, engine::Time::FrameCount() - b.lastProgressFrame);
         out["bot"] = {{"deaths", b.deaths},     {"continues", b.continues}, {"restarts", b.restarts},
                       {"bombs", b.bombs},       {"levelsWon", b.levelsWon}, {"playFrames", b.playFrames},
                       {"hits", b.hits},         {"diveHits", b.diveHits},   {"shotHits", b.shotHits},
-                      {"dropHits", b.dropHits}, {"quietFrames", quiet}};
+                      {"dropHits", b.dropHits}, {"quietFrames", quiet},     {"playing", Bot::enabled}};
     }
     auto& audio = out["audio"];
     audio["listenerVolume"] = engine::Audio::ListenerVolume();

@@ -68,6 +68,11 @@ void BuildDevTools(GameSceneContext& ctx);  // development runs: ad diagnostics,
 // and takes down a whole scene with the engine's services: for tools, not for a running game.
 LevelTemplates BuiltLevelTemplates(const std::vector<std::filesystem::path>& assetRoots);
 
+// A script's `bot on` / `bot off` (the application's autopilot hook): hands the finger to the autopilot,
+// which plays on from the screen shown (a Bot is added when the scene has none), or takes it back, lifting
+// the autopilot's finger at once.
+void SetAutopilot(bool on);
+
 // The game's keys of the scenario driver's state dump.
 void DumpGameState(nlohmann::json& out);
 

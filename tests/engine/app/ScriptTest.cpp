@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/app/Driver.h"
 #include "engine/app/Script.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/render/Camera.h"
 #include "tests/engine/core/EngineFixture.h"
 
 namespace engine {
@@ -33,11 +36,13 @@ TEST(ScenarioScript, EveryCommandReadsIntoItsFields) {
         "until scene == HOME\n"
         "expect buttons.Start.label == \"PLAY # 1\"\n"
         "screenshot out/home.png\n"
-        "DUMP out/home.json\n";
+        "DUMP out/home.json\n"
+        "bot on\n"
+        "Bot OFF  # the script's finger again\n";
     Script s;
     auto errors = ParseScript(text, "run.txt", s);
     ASSERT_TRUE(errors.empty()) << errors.front().message;
-    ASSERT_EQ(s.commands.size(), 15u);
+    ASSERT_EQ(s.commands.size(), 17u);
     const auto& c = s.commands;
 
     EXPECT_EQ(c[0].kind, CommandKind::Pref);
@@ -70,6 +75,11 @@ TEST(ScenarioScript, EveryCommandReadsIntoItsFields) {
     EXPECT_EQ(c[13].text, "out/home.png");
     EXPECT_EQ(c[14].kind, CommandKind::Dump);
     EXPECT_EQ(c[14].line, 17);
+    EXPECT_EQ(c[15].kind, CommandKind::Bot);
+    EXPECT_TRUE(c[15].on);
+    EXPECT_EQ(c[16].kind, CommandKind::Bot);
+    EXPECT_FALSE(c[16].on);
+    EXPECT_EQ(c[16].source, "Bot OFF");
 }
 
 struct BadLine {
@@ -81,7 +91,7 @@ TEST(ScenarioScript, BadLinesAreNamedWithFileAndLine) {
     const std::vector<BadLine> cases = {
         {"jump 3",
          "unknown command 'jump' (commands: wait, frames, click, touch down, touch move, touch up, key, "
-         "pref, until, expect, screenshot, dump)"},
+         "pref, until, expect, screenshot, dump, bot on, bot off)"},
         {"wait", "'wait' is written 'wait SECONDS'"},
         {"wait -1", "'wait' needs a number of seconds, 0 or more, got '-1'"},
         {"wait soon", "'wait' needs a number of seconds, 0 or more, got 'soon'"},
@@ -109,6 +119,10 @@ TEST(ScenarioScript, BadLinesAreNamedWithFileAndLine) {
         {"until frame >",
          "'until' is written 'until QUERY OP VALUE [TIMEOUT]', e.g. 'until hud.score >= 100 20'"},
         {"dump", "'dump' is written 'dump FILE'"},
+        {"bot", "'bot' is written 'bot on' or 'bot off'"},
+        {"bot on now", "'bot' is written 'bot on' or 'bot off'"},
+        {"bot yes", "'bot' is followed by on or off, got 'yes'"},
+        {"bot 1", "'bot' is followed by on or off, got '1'"},
         {"expect scene == \"HOME", "a quote is not closed"},
         {"  click Start\" \"Home", "a quote is not closed"},  // the first quote belongs to a word
     };
@@ -164,13 +178,14 @@ TEST(ScenarioScript, OnlyCommandsThatLetTimePassAdvance) {
     Script s;
     ASSERT_TRUE(
         ParseScript("wait 1\nframes 1\nclick A\nkey C\nuntil a == 1\n"
-                    "touch down 0 0\ntouch up\npref a 1\nexpect a == 1\nscreenshot a.png\ndump a.json\n",
+                    "touch down 0 0\ntouch up\npref a 1\nexpect a == 1\nscreenshot a.png\ndump a.json\n"
+                    "bot on\n",
                     "t.txt", s)
             .empty());
     std::vector<bool> advances;
     for (auto& c : s.commands) advances.push_back(c.AdvancesTime());
-    EXPECT_EQ(advances,
-              (std::vector<bool>{true, true, true, true, true, false, false, false, false, false, false}));
+    EXPECT_EQ(advances, (std::vector<bool>{true, true, true, true, true, false, false, false, false, false,
+                                           false, false}));
 }
 
 class ScenarioStartPrefs : public test::EngineFixture {};
@@ -185,6 +200,90 @@ TEST_F(ScenarioStartPrefs, OnlyPrefLinesBeforeTimePassesAreWrittenBeforeTheStart
     EXPECT_EQ(Prefs::GetInt("sound", 1), 0);
     EXPECT_EQ(Prefs::GetInt("music", 1), 0);
     EXPECT_FALSE(Prefs::HasKey("coin"));
+}
+
+// Frames through the engine's loop, and an autopilot that only notes when it gets and gives back the finger
+// and whether the script's finger was down then.
+class HandingRunner final : public FrameRunner {
+  public:
+    bool hasAutopilot = true;
+    std::vector<std::string> handed;  // "on" / "off", in order
+
+    bool Step() override {
+        FrameLoop::RunFrame(FrameLoop::kHeadlessStep);
+        real_ += FrameLoop::kHeadlessStep;
+        return true;
+    }
+    double RealSeconds() const override { return real_; }
+    nlohmann::json State() override { return nlohmann::json::object(); }
+    std::string Screenshot(const std::filesystem::path&) override { return {}; }
+    std::string StopReason() const override { return {}; }
+    std::string Autopilot(bool on) override {
+        if (!hasAutopilot) return FrameRunner::Autopilot(on);
+        handed.push_back(on ? "on" : "off");
+        return {};
+    }
+
+  private:
+    double real_ = 0;
+};
+
+class ScenarioHandOver : public test::EngineFixture {
+  protected:
+    ScenarioHandOver() {
+        Input::Reset();
+        Camera::SetScreenSize(540, 960);
+        Root("Main Camera").AddComponent<Camera>();
+    }
+    ~ScenarioHandOver() override { Input::Reset(); }
+};
+
+// 'bot on' hands the first finger to the autopilot and 'bot off' takes it back; in between the script's own
+// touches and clicks would fight it for the finger and fail, naming the line; keys still go in. A finger the
+// script holds is not handed over, and a program without an autopilot fails the line.
+TEST_F(ScenarioHandOver, TheAutopilotHasTheFingerFromBotOnToBotOff) {
+    struct Case {
+        const char* script;
+        bool hasAutopilot;
+        std::vector<std::string> handed;
+        const char* failure;  // what the run writes; empty: it passes
+    } cases[] = {
+        {"bot on\nframes 2\nkey C\nbot off\ntouch down 0 0\ntouch up\nbot on\n",
+         true,
+         {"on", "off", "on"},
+         ""},
+        {"bot off\nbot on\nbot on\n", true, {"off", "on", "on"}, ""},
+        {"bot on\nframes 1\ntouch down 0 0\n",
+         true,
+         {"on"},
+         "hand.txt:3: failed: touch down 0 0\n  the autopilot has the first finger (add 'bot off' first)\n"},
+        {"bot on\nclick Start\n",
+         true,
+         {"on"},
+         "hand.txt:2: failed: click Start\n  the autopilot has the first finger (add 'bot off' first)\n"},
+        {"touch down 0 0\nbot on\n",
+         true,
+         {},
+         "hand.txt:2: failed: bot on\n  the first finger is still down (add 'touch up' before handing it to "
+         "the "
+         "autopilot)\n"},
+        {"frames 1\nbot on\n",
+         false,
+         {},
+         "hand.txt:2: failed: bot on\n  this program has no autopilot to hand the finger to\n"},
+    };
+    for (const Case& c : cases) {
+        Script script;
+        ASSERT_TRUE(ParseScript(c.script, "hand.txt", script).empty()) << c.script;
+        HandingRunner runner;
+        runner.hasAutopilot = c.hasAutopilot;
+        std::ostringstream err;
+        const int status = Driver(script, runner, err).Run();
+        EXPECT_EQ(status, *c.failure ? Driver::kFailed : Driver::kPassed) << c.script;
+        EXPECT_EQ(err.str(), c.failure) << c.script;
+        EXPECT_EQ(runner.handed, c.handed) << c.script;
+        Input::Reset();
+    }
 }
 
 }  // namespace
