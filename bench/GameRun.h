@@ -1,7 +1,9 @@
 #pragma once
 // The whole game as the executable builds it, for the benchmarks: engine services reset, preferences in
 // memory, the real assets, silent and headless, physics and input in the frame loop, the scene "Game" loaded.
+// `setUp` runs just before the scene is built (preferences, the seed, what the command line would set).
 // Everything goes again with the object.
+#include <functional>
 #include <memory>
 
 #include "engine/app/FrameLoop.h"
@@ -23,7 +25,7 @@ namespace bench {
 
 class GameRun {
   public:
-    GameRun() {
+    explicit GameRun(const std::function<void()>& setUp = {}) {
         engine::Log::SetStderr(false);
         engine::Resets::All();
         engine::Random::Seed(7);
@@ -35,6 +37,7 @@ class GameRun {
         engine::FrameSystems::Add(physics_);
         engine::FrameSystems::Add(input_);
         game::RegisterScenes();
+        if (setUp) setUp();
         scene_->LoadNow("Game");
     }
     ~GameRun() {

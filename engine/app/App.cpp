@@ -84,6 +84,7 @@ class Runner final : public FrameRunner {
     double RealSeconds() const override { return real_; }
     int64_t Frames() const { return frames_; }
     nlohmann::json State() override { return BuildDump(hook_); }
+    nlohmann::json StateOf(std::string_view key) override { return BuildDump(hook_, key); }
     std::string Screenshot(const fs::path& file) override {
         if (Renderer::SaveScreenshot(file.string())) return {};
         return "the screenshot " + file.string() + " could not be written (the log above says why)";

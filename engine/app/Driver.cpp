@@ -132,10 +132,13 @@ int Driver::Until(const ScriptCommand& c, bool& stopped) {
     const double start = runner_.RealSeconds();
     int64_t frames = 0;
     while (true) {
-        ConditionResult r = Evaluate(runner_.State(), c.condition);
+        // Checked every frame, so against the one part of the state it looks at; a failure is told from the
+        // whole state (a missing key lists what there is).
+        ConditionResult r = Evaluate(runner_.StateOf(c.condition.path.front()), c.condition);
         if (r.holds) return kPassed;
         double waited = runner_.RealSeconds() - start;
         if (waited >= c.seconds - kTimeSlack) {
+            r = Evaluate(runner_.State(), c.condition);
             return Fail(c, "  expected: " + c.condition.Text() + " within " + Seconds(c.seconds) +
                                "\n  actual:   " + c.condition.query + " = " + r.actual + " after " +
                                Seconds(waited) + " (" + std::to_string(frames) + " frames)");

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "engine/app/Script.h"
 
@@ -21,6 +22,12 @@ class FrameRunner {
     virtual double RealSeconds() const = 0;
     // The state dump as `dump` writes it.
     virtual nlohmann::json State() = 0;
+    // A state holding at least what lies under top-level `key`, the same as State() has there; cheaper to
+    // build when the application can leave out the rest.
+    virtual nlohmann::json StateOf(std::string_view key) {
+        (void)key;
+        return State();
+    }
     // Writes a PNG of the current frame; returns the problem, or an empty string.
     virtual std::string Screenshot(const std::filesystem::path& file) = 0;
     // Why Step returned false ("--seconds 5 reached", "the window was closed").

@@ -43,28 +43,45 @@ void NormalizeNumbers(json& j) {
     j = std::strtod(std::string(buf, end).c_str(), nullptr);
 }
 
-json BuildDump(const DumpHook& hook) {
+namespace {
+
+// The key a dump under way is built for; empty for a whole dump (and between dumps).
+std::string gOnly;
+
+}  // namespace
+
+bool DumpWants(std::string_view key) {
+    return gOnly.empty() || gOnly == key;
+}
+
+json BuildDump(const DumpHook& hook, std::string_view only) {
+    gOnly = only;
     json out = json::object();
     out["frame"] = Time::FrameCount();
     out["timeScale"] = Time::TimeScale();
-    json prefs = json::object();
-    for (auto& [k, v] : Prefs::Store().values()) prefs[k] = v;
-    out["prefs"] = std::move(prefs);
-
-    json buttons = json::object();
-    std::vector<UiButton*> list;
-    UiRouter::ActiveButtons(list);
-    for (UiButton* b : list) {
-        std::string key = b->node().name();
-        for (int n = 2; buttons.contains(key); ++n) key = b->node().name() + "#" + std::to_string(n);
-        buttons[key] = {{"path", b->node().Path()}, {"label", b->Label()}, {"interactable", b->interactable}};
+    if (DumpWants("prefs")) {
+        json prefs = json::object();
+        for (auto& [k, v] : Prefs::Store().values()) prefs[k] = v;
+        out["prefs"] = std::move(prefs);
     }
-    out["buttons"] = std::move(buttons);
+    if (DumpWants("buttons")) {
+        json buttons = json::object();
+        std::vector<UiButton*> list;
+        UiRouter::ActiveButtons(list);
+        for (UiButton* b : list) {
+            std::string key = b->node().name();
+            for (int n = 2; buttons.contains(key); ++n) key = b->node().name() + "#" + std::to_string(n);
+            buttons[key] = {
+                {"path", b->node().Path()}, {"label", b->Label()}, {"interactable", b->interactable}};
+        }
+        out["buttons"] = std::move(buttons);
+    }
     // The button the keys' focus rests on, by node name; "none" while it does not show.
     UiButton* focused = UiNavigator::Current() ? UiNavigator::Current()->focused() : nullptr;
     out["focus"] = focused ? focused->node().name() : std::string("none");
     out["audio"] = {{"listenerVolume", Audio::ListenerVolume()}};
     if (hook) hook(out);
+    gOnly.clear();
     NormalizeNumbers(out);
     return out;
 }

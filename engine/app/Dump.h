@@ -15,13 +15,19 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
 using DumpHook = std::function<void(nlohmann::json&)>;
 
-// The dump of the current state, with numbers already in their written form.
-nlohmann::json BuildDump(const DumpHook& hook);
+// The dump of the current state, with numbers already in their written form. With `only` given, what lies
+// under that top-level key is all that is wanted (a script's condition looks at one key, every frame): the
+// engine builds only that part of its own, and a hook may leave out its costly parts too (see DumpWants); the
+// wanted part is the same as in the whole dump.
+nlohmann::json BuildDump(const DumpHook& hook, std::string_view only = {});
+// While a dump is being built: whether the part under top-level `key` is wanted (always, for a whole dump).
+bool DumpWants(std::string_view key);
 // Rounds every real number in `j` as described above.
 void NormalizeNumbers(nlohmann::json& j);
 // The text written to files: two-space indentation and a final newline.

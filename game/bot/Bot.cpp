@@ -86,13 +86,40 @@ float Length(Vec2 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
-// Where the ship is `t` seconds after it starts towards `to`, moving at the finger's speed.
-Vec2 ShipAt(Vec2 from, Vec2 to, float t) {
-    Vec2 d = to - from;
-    float len = Length(d);
-    float reach = Bot::kFingerSpeed * t;
-    if (len <= reach || len <= 0) return to;
-    return from + d * (reach / len);
+// The ship's way from `from` towards `to`, at the finger's speed; the length is taken once for the many
+// moments looked at along it.
+struct Leg {
+    Vec2 from, to, d;
+    float len;
+    Leg(Vec2 a, Vec2 b) : from(a), to(b), d(b - a), len(Length(d)) {}
+    // Where the ship is `t` seconds after it starts.
+    Vec2 At(float t) const {
+        const float reach = Bot::kFingerSpeed * t;
+        if (len <= reach || len <= 0) return to;
+        return from + d * (reach / len);
+    }
+};
+
+// Whether `th` and a ship going from `from` to `to` stay too far apart to meet within `horizon` seconds, told
+// without walking the moments: the ship keeps to the box of its straight leg, a straight threat to the box of
+// its path and a missile to its reach around where it is. Most threats are far from most places looked at,
+// and this spares them the walk; a small slack keeps the answer on the safe side of rounding.
+bool Apart(Vec2 from, Vec2 to, const Bot::Threat& th, float horizon, float rx, float ry) {
+    constexpr float kSlack = 1e-3f;
+    const float last = horizon + kCoarseStep;  // beyond the last moment looked at
+    Vec2 lo = th.pos, hi = th.pos;
+    if (th.homing > 0) {
+        const float r = th.homing * last;
+        lo = lo - Vec2{r, r};
+        hi = hi + Vec2{r, r};
+    } else {
+        const Vec2 end = th.pos + th.vel * last;
+        lo = {std::min(lo.x, end.x), std::min(lo.y, end.y)};
+        hi = {std::max(hi.x, end.x), std::max(hi.y, end.y)};
+    }
+    const float gx = std::max(lo.x - std::max(from.x, to.x), std::min(from.x, to.x) - hi.x);
+    const float gy = std::max(lo.y - std::max(from.y, to.y), std::min(from.y, to.y) - hi.y);
+    return gx >= rx + kSlack || gy >= ry + kSlack;
 }
 
 float LureWeight(TypeItem t) {
@@ -142,8 +169,10 @@ float Bot::HitTime(const Field& f, const Threat& th, Vec2 to, float until) {
     // A missile catches any ship that stops within its reach: what counts is where it is in the next half
     // second, and the looks after that pick the next way out.
     const float horizon = std::min(until, th.homing > 0 ? kMissileHorizon : kHorizon);
+    if (Apart(f.ship, to, th, horizon, rx, ry)) return -1;
+    const Leg leg(f.ship, to);
     for (float t = 0; t <= horizon + 1e-4f; t += t < kFineUntil ? kFineStep : kCoarseStep) {
-        const Vec2 s = ShipAt(f.ship, to, t);
+        const Vec2 s = leg.At(t);
         if (th.homing > 0) {
             // A missile turns after the ship wherever it goes: only running from it helps.
             const Vec2 d = s - p;
@@ -190,8 +219,9 @@ float Bot::Chased(const Field& f, Vec2 to) {
         const float until = std::min(th.life, kMissileChase);
         Vec2 p = th.pos, s = f.ship;
         bool caught = false;
+        const Leg leg(f.ship, to);
         for (float t = kCoarseStep; t <= until + 1e-4f; t += kCoarseStep) {
-            s = ShipAt(f.ship, to, t);
+            s = leg.At(t);
             const Vec2 d = s - p;
             const float len = Length(d), reach = th.homing * kCoarseStep;
             p = len <= reach ? s : p + d * (reach / len);
@@ -227,8 +257,8 @@ Vec2 Bot::ChooseTarget(const Field& f) {
     float bestScore = 1e30f;
     // Above a banner the ship's floor rises: the resting row keeps its room to dodge downwards.
     const float restY = std::max(kRestY, f.floor + (kRestY - kMinY));
-    auto consider = [&](Vec2 c, float bonus = 0) {
-        float score = Danger(f, c) * 100.0f + Chased(f, c) * 8.0f + bonus;
+    // The score of going to `c`, from what its threats weigh (`score`) on.
+    auto rest = [&](Vec2 c, float score) {
         if (f.hasAim) score += 0.7f * std::fabs(c.x - f.aimX);
         score += 0.25f * Length(c - f.ship) + 0.4f * std::fabs(c.y - restY);
         // A wall or the floor leaves one way out: a sweeping pattern or a missile pins the ship there.
@@ -241,6 +271,13 @@ Vec2 Bot::ChooseTarget(const Field& f) {
             const float d = Length(c - l.pos);
             if (d < 1.6f) score -= l.weight * (1.6f - d);
         }
+        return score;
+    };
+    auto consider = [&](Vec2 c, float bonus = 0) {
+        // Threats only add to a score (and rounding keeps that order): a place that cannot beat the best
+        // even with none is not weighed against them.
+        if (rest(c, bonus) >= bestScore - 1e-4f) return;
+        const float score = rest(c, Danger(f, c) * 100.0f + Chased(f, c) * 8.0f + bonus);
         if (score < bestScore - 1e-4f) {
             bestScore = score;
             best = c;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "engine/app/Dump.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -90,16 +91,19 @@ void DumpSession(nlohmann::json& out) {
     s["shield"] = ship && ship->goSafe ? ship->goSafe->activeInHierarchy() : false;
     s["held"] = ship ? ship->IsHeld() : false;
 
-    auto& counts = out["counts"];
-    counts["enemies"] = CountActive<Enemy>();
-    counts["meteors"] = CountActive<ThienThach>();
-    counts["barriers"] = CountActive<ThanhChan>();
-    counts["spaceShips"] = CountActive<EnemySpace>();
-    counts["missiles"] = EnemyManager::Instance ? EnemyManager::Instance->CountFlyingMissiles() : 0;
-    counts["items"] = CountActive<Item>();
-    counts["projectiles"] = BulletManager::Instance ? BulletManager::Instance->CountActive() : 0;
-    counts["boss"] = BossCore::CountLive();
-    counts["bossShots"] = engine::ShotPool::LiveCountAll();
+    // Each count walks the whole scene: left out when a script's check looks elsewhere.
+    if (engine::DumpWants("counts")) {
+        auto& counts = out["counts"];
+        counts["enemies"] = CountActive<Enemy>();
+        counts["meteors"] = CountActive<ThienThach>();
+        counts["barriers"] = CountActive<ThanhChan>();
+        counts["spaceShips"] = CountActive<EnemySpace>();
+        counts["missiles"] = EnemyManager::Instance ? EnemyManager::Instance->CountFlyingMissiles() : 0;
+        counts["items"] = CountActive<Item>();
+        counts["projectiles"] = BulletManager::Instance ? BulletManager::Instance->CountActive() : 0;
+        counts["boss"] = BossCore::CountLive();
+        counts["bossShots"] = engine::ShotPool::LiveCountAll();
+    }
     if (const BossCore* boss = BossCore::Live()) {
         out["boss"] = {{"kind", std::string(Name(boss->typeBoss))},
                        {"health", boss->Health},
@@ -215,7 +219,7 @@ void DumpGameState(nlohmann::json& out) {
     out["level"] = gm ? gm->level : 0;
     out["endless"] = gm ? gm->isEndless : false;
     DumpSession(out);
-    DumpEnemies(out);
+    if (engine::DumpWants("enemies")) DumpEnemies(out);  // a walk of the whole scene too
     DumpComplete(out);
     DumpAds(out);
     // Once the autopilot has had the finger in the run (--bot, a script's bot on), its tally stays.

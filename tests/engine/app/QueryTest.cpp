@@ -130,5 +130,37 @@ TEST_F(StateDumpScene, ButtonsArePreferencesAndHookKeysAreListed) {
     EXPECT_EQ(d["hud"]["score"], 2.5);
 }
 
+// A dump for one key: the engine leaves out its costly parts, a hook sees what is wanted, and the whole dump
+// is back for the next one.
+TEST_F(StateDumpScene, ADumpForOneKeyLeavesOutWhatTheHookSkips) {
+    Node& canvas = Root("Canvas");
+    canvas.CreateChild("Start").AddComponent<UiRect>();
+    canvas.child(0).AddComponent<UiButton>();
+    Prefs::SetInt("sound", 0);
+    auto hook = [](json& out) {
+        out["hud"]["score"] = 3;
+        if (DumpWants("counts")) out["counts"]["enemies"] = 4;
+    };
+    struct {
+        const char* key;
+        bool buttons, prefs, counts;
+    } cases[] = {{"hud", false, false, false},
+                 {"counts", false, false, true},
+                 {"buttons", true, false, false},
+                 {"prefs", false, true, false},
+                 {"", true, true, true}};
+    for (const auto& c : cases) {
+        json d = BuildDump(hook, c.key);
+        EXPECT_EQ(d.contains("buttons"), c.buttons) << c.key;
+        EXPECT_EQ(d.contains("prefs"), c.prefs) << c.key;
+        EXPECT_EQ(d.contains("counts"), c.counts) << c.key;
+        EXPECT_EQ(d["hud"]["score"], 3) << c.key;  // what the hook does not skip comes anyway
+        EXPECT_EQ(d["frame"], 0) << c.key;
+        EXPECT_TRUE(DumpWants("counts")) << c.key;
+    }
+    EXPECT_EQ(BuildDump(hook, "buttons")["buttons"], BuildDump(hook)["buttons"]);
+    EXPECT_EQ(BuildDump(hook, "prefs")["prefs"], (json{{"sound", 0}}));
+}
+
 }  // namespace
 }  // namespace engine
