@@ -210,6 +210,7 @@ void PrefStore::Open(fs::path file, PrefSchema schema) {
     path_ = std::move(file);
     values_.clear();
     writable_ = true;
+    failing_ = false;
     if (path_.empty()) return;
     const std::string name = path_.string();
     WriteTarget target = ResolveWriteTarget(path_);
@@ -355,9 +356,15 @@ bool PrefStore::Save() {
     std::string why = ReplaceFile(
         path_, text, [this] { return !hook_ || (hook_(Stage::TempWritten) && hook_(Stage::BeforeRename)); });
     if (!why.empty()) {
-        Log::Warning(why + "; preference write failed, the previous file is unchanged");
+        // A file that cannot be written fails every write the same way: said once, until one succeeds.
+        if (!failing_)
+            Log::Warning(why +
+                         "; preference write failed, the previous file is unchanged (later writes are "
+                         "tried again, and told only after one has succeeded)");
+        failing_ = true;
         return false;
     }
+    failing_ = false;
     return true;
 }
 

@@ -74,6 +74,7 @@ class PrefStore {
     std::map<std::string, int32_t, std::less<>> values_;
     FaultHook hook_;
     bool writable_ = true;  // false once the path was refused: warned about once, not written again
+    bool failing_ = false;  // the last write failed: the next failures are tried again but not told again
 };
 
 // The store the game uses.

@@ -113,10 +113,19 @@ TEST_P(InterruptedWrite, LeavesThePreviousFileAndNoTempFile) {
     EXPECT_EQ(store.GetInt("Coin"), 2) << "the value is kept in memory";
     EXPECT_EQ(log.Warnings(), 1) << log.Text();
     EXPECT_TRUE(log.Contains(file.string()));
+    // A file that cannot be written fails each write: said once, not once a write.
+    EXPECT_FALSE(store.SetInt("Coin", 4));
+    EXPECT_FALSE(store.SetInt("Level", 5));
+    EXPECT_EQ(log.Warnings(), 1) << log.Text();
 
     store.SetFaultHook({});
     EXPECT_TRUE(store.SetInt("Coin", 3));
     EXPECT_EQ(PrefStore(file).GetInt("Coin"), 3);
+    EXPECT_EQ(PrefStore(file).GetInt("Level"), 5) << "the next good write holds what failed before";
+    // Once a write has succeeded, a new failure is told again.
+    store.SetFaultHook([](PrefStore::Stage s) { return s != GetParam(); });
+    EXPECT_FALSE(store.SetInt("Coin", 6));
+    EXPECT_EQ(log.Warnings(), 2) << log.Text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, InterruptedWrite,
