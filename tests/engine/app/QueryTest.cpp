@@ -29,14 +29,14 @@ json State() {
     return j;
 }
 
-struct Case {
+struct QueryCase {
     std::string query, op, value;
     bool holds;
     std::string actual;
 };
 
 TEST(ScenarioQuery, ConditionsCompareByTheKindOfValue) {
-    const std::vector<Case> cases = {
+    const std::vector<QueryCase> cases = {
         {"prefs.sound", "==", "1", true, "1"},
         {"prefs.sound", "!=", "1", false, "1"},
         {"prefs.coin", ">", "249.5", true, "250"},

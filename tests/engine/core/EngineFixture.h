@@ -101,6 +101,14 @@ class TempDir {
     std::filesystem::path path_;
 };
 
+// Counts live sequence bodies: a local of this kind dies when the coroutine frame is freed.
+struct Sentinel {
+    explicit Sentinel(int& n) : n_(n) { ++n_; }
+    ~Sentinel() { --n_; }
+    Sentinel(const Sentinel&) = delete;
+    int& n_;
+};
+
 class EngineFixture : public ::testing::Test {
   protected:
     EngineFixture() : savedRoots_(Assets::Roots()), savedStderr_(Log::StderrEnabled()) {

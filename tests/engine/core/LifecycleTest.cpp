@@ -48,13 +48,6 @@ TEST_F(Lifecycle, ActivatedDuringAFrameRunsFromTheNextFrame) {
     EXPECT_EQ(journal.Take(), "b.first c.first b.step c.step b.frame c.frame b.late c.late");
 }
 
-// Holds a count of live sequence bodies: the counter drops when the coroutine frame is freed.
-struct Sentinel {
-    explicit Sentinel(int& n) : n_(n) { ++n_; }
-    ~Sentinel() { --n_; }
-    int& n_;
-};
-
 class Looper : public Behaviour<Looper> {
   public:
     int* alive = nullptr;

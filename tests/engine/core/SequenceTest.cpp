@@ -9,14 +9,6 @@
 namespace engine::test {
 namespace {
 
-// Counts live sequence bodies: a local of this kind dies when the coroutine frame is freed.
-struct Sentinel {
-    explicit Sentinel(int& n) : n_(n) { ++n_; }
-    ~Sentinel() { --n_; }
-    Sentinel(const Sentinel&) = delete;
-    int& n_;
-};
-
 enum class WaitKind { Scaled, Real, Frame, Until };
 
 class Runner : public Behaviour<Runner> {

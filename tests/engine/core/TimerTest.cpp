@@ -9,12 +9,12 @@
 namespace engine::test {
 namespace {
 
-class Clock : public Behaviour<Clock> {};
+class TimerOwner : public Behaviour<TimerOwner> {};
 
 class Timers_ : public EngineFixture {
   protected:
-    Clock& owner() {
-        if (!clock_) clock_ = &Root("Clock").AddComponent<Clock>();
+    TimerOwner& owner() {
+        if (!clock_) clock_ = &Root("Clock").AddComponent<TimerOwner>();
         return *clock_;
     }
     // Frames of 1/60 s until `calls` reaches `target`, or -1 after `limit` frames.
@@ -28,7 +28,7 @@ class Timers_ : public EngineFixture {
     int calls = 0, other = 0;
 
   private:
-    Clock* clock_ = nullptr;
+    TimerOwner* clock_ = nullptr;
 };
 
 TEST_F(Timers_, OnceFiresOnceAfterItsDelay) {
@@ -61,7 +61,7 @@ TEST_F(Timers_, CancelByNameLeavesOtherNames) {
     EXPECT_EQ(other, 1);
 
     // Another component's timer of the same name is its own.
-    Clock& second = Root("Second").AddComponent<Clock>();
+    TimerOwner& second = Root("Second").AddComponent<TimerOwner>();
     owner().Invoke("A", 0.1f, [this] { ++calls; });
     second.Invoke("A", 0.1f, [this] { ++other; });
     second.CancelInvoke("A");
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, TimerScale,
                          testing_names::ByName());
 
 TEST_F(Timers_, CancelledFromItsOwnCallback) {
-    Clock& c = owner();
+    TimerOwner& c = owner();
     c.InvokeEvery("Once", 0.1f, 0.1f, [this, &c] {
         ++calls;
         c.CancelInvoke("Once");

@@ -27,14 +27,14 @@ using engine::FocusStep;
 using engine::UiButton;
 using engine::UiNavigator;
 
-struct Case {
+struct MenuCase {
     const char* name;
     bool dev = false;                  // a development run (--dev)
     std::map<std::string, int> prefs;  // written before the game starts
     std::vector<std::string> script;   // see GamepadMenusTest::Do
 };
 
-void PrintTo(const Case& c, std::ostream* os) {
+void PrintTo(const MenuCase& c, std::ostream* os) {
     *os << c.name;
 }
 
@@ -46,7 +46,7 @@ constexpr struct {
             {FocusStep::Left, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
             {FocusStep::Right, SDL_CONTROLLER_BUTTON_DPAD_RIGHT}};
 
-class GamepadMenusTest : public testing::GamepadFixture, public ::testing::WithParamInterface<Case> {
+class GamepadMenusTest : public testing::GamepadFixture, public ::testing::WithParamInterface<MenuCase> {
   protected:
     void TearDown() override {
         engine::Platform::SetDevelopmentBuild(false);
@@ -229,7 +229,7 @@ class GamepadMenusTest : public testing::GamepadFixture, public ::testing::WithP
 };
 
 TEST_P(GamepadMenusTest, WalksItWithTheControllerAlone) {
-    const Case& c = GetParam();
+    const MenuCase& c = GetParam();
     engine::Platform::SetDevelopmentBuild(c.dev);
     for (const auto& [k, v] : c.prefs) engine::Prefs::SetInt(k, v);
     BuildGame();
@@ -241,7 +241,7 @@ TEST_P(GamepadMenusTest, WalksItWithTheControllerAlone) {
     }
 }
 
-const Case kCases[] = {
+const MenuCase kCases[] = {
     {"Home",
      false,
      {},
@@ -394,7 +394,9 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, GamepadMenusTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<MenuCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 }  // namespace
 }  // namespace game
