@@ -136,8 +136,8 @@ void BM_StormFrame(benchmark::State& state) {
         state.SkipWithError("the level did not start");
         return;
     }
-    // Warm-up: every pool and list at its working size (the enemy-sound channels and the drops grow to the
-    // most that ever overlapped, which takes a while to reach).
+    // Warm-up: every pool and list at its working size (the enemy sounds take their channels made up front,
+    // and the drops grow to the most that ever overlapped, which takes a while to reach).
     for (int i = 0; i < 6000; ++i) storm.Frame();
     if (!bench::AllocationCounterWorks()) {
         state.SkipWithError("the allocation counter does not count");

@@ -62,23 +62,26 @@ void SoundManager::PlaySoundPlayer(int id) {
     Extensions::PlayAudio(*SoundPlayer, 1);
 }
 
-void SoundManager::PlaySoundEnemy(int id) {
-    engine::AudioChannel* channel = nullptr;
+engine::AudioChannel* SoundManager::EnemyChannel() {
+    // The first idle channel in use; else a spare one; else, with all of them busy, the one that has played
+    // longest starts over: the sounds that overlap stay at the number made up front however long one plays.
+    engine::AudioChannel* oldest = nullptr;
     for (auto* c : SoundEnemies) {
-        if (!c->IsPlaying()) {
-            channel = c;
-            break;
-        }
+        if (!c->IsPlaying()) return c;
+        if (!oldest || c->PlayTime() > oldest->PlayTime()) oldest = c;
     }
-    if (!channel) {
-        if (spareEnemyChannels_.empty()) {
-            channel = &node().AddComponent<engine::AudioChannel>();
-        } else {
-            channel = spareEnemyChannels_.back();
-            spareEnemyChannels_.pop_back();
-        }
+    if (!spareEnemyChannels_.empty()) {
+        engine::AudioChannel* channel = spareEnemyChannels_.back();
+        spareEnemyChannels_.pop_back();
         SoundEnemies.push_back(channel);
+        return channel;
     }
+    return oldest;
+}
+
+void SoundManager::PlaySoundEnemy(int id) {
+    engine::AudioChannel* channel = EnemyChannel();
+    if (!channel) return;  // not created yet
     switch (id) {
         case 0:
             channel->clip = clipEnemyHit;

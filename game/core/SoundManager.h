@@ -1,7 +1,6 @@
 #pragma once
 // Music for each screen and every sound effect, through a few channels on the manager's own node: music,
-// button clicks, the ship, player-shot hits, and a set of enemy channels that grows when all of them are
-// busy.
+// button clicks, the ship, player-shot hits, and a fixed set of enemy channels made up front.
 #include <array>
 #include <string>
 #include <vector>
@@ -41,12 +40,15 @@ class SoundManager : public engine::Behaviour<SoundManager> {
     static constexpr int kBossShot = 8;
     static constexpr int kBossDie = 9;
 
-    // Enemy channels made idle up front: weapon 12 on a full formation keeps some 40 hit sounds going at
-    // once, and a channel made in play allocates. The 48 cost about 5 KB.
+    // Enemy channels made idle up front, and the most there ever are: weapon 12 on a full formation keeps
+    // some 40 hit sounds going at once, and a channel made in play allocates. The 48 cost about 5 KB. With
+    // every one busy, the one that has played longest starts the new sound.
     static constexpr int kEnemyChannels = 48;
+    static_assert(kEnemyChannels > 0);
 
     static inline engine::InstanceSlot<SoundManager> Instance;
-    // The enemy channels in use so far; the list grows (from the idle ones first) only when all are busy.
+    // The enemy channels in use so far; the list takes one of the idle ones only when all in it are busy,
+    // up to kEnemyChannels.
     std::vector<engine::AudioChannel*> SoundEnemies;
     engine::AudioChannel* ClickButton = nullptr;
     engine::AudioChannel* SoundBulletPlayer = nullptr;
@@ -69,6 +71,9 @@ class SoundManager : public engine::Behaviour<SoundManager> {
     void OnDestroy() override;
 
   private:
+    // The channel for the next enemy sound (nullptr before the manager is created).
+    engine::AudioChannel* EnemyChannel();
+
     std::string musicName_;
     std::vector<engine::AudioChannel*> spareEnemyChannels_;  // idle, not yet in SoundEnemies
     Scene musicScene_ = Scene::SHOP;                         // none yet

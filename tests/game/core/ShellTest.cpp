@@ -356,16 +356,32 @@ TEST_F(Shell, EnemyChannelsGrowOnlyWhenAllAreBusy) {
 }
 
 // A full formation under the strongest weapon keeps dozens of hit sounds going: the channels for them are
-// made when the manager is, and a new one is added only once all of those are busy.
-TEST_F(Shell, BusyEnemySoundsTakeTheIdleChannelsBeforeMakingOne) {
+// made when the manager is, and no more are ever made. With all of them busy the one that has played longest
+// starts the new sound, so an endless session that keeps more going than that stays at those channels.
+TEST_F(Shell, BusyEnemySoundsTakeTheIdleChannelsAndThenTheOldest) {
     auto* sm = SoundManager::Instance.get();
     const size_t components = sm->node().components().size();
-    for (int i = 0; i < SoundManager::kEnemyChannels; ++i) sm->PlaySoundEnemy(1);
-    EXPECT_EQ(sm->SoundEnemies.size(), static_cast<size_t>(SoundManager::kEnemyChannels));
-    EXPECT_EQ(sm->node().components().size(), components);
+    const auto channels = static_cast<size_t>(SoundManager::kEnemyChannels);
     sm->PlaySoundEnemy(1);
-    EXPECT_EQ(sm->SoundEnemies.size(), static_cast<size_t>(SoundManager::kEnemyChannels) + 1);
-    EXPECT_EQ(sm->node().components().size(), components + 1);
+    engine::AudioChannel* first = sm->SoundEnemies.front();
+    Frames(2);
+    for (size_t i = 1; i < channels; ++i) sm->PlaySoundEnemy(1);
+    EXPECT_EQ(sm->SoundEnemies.size(), channels);
+    EXPECT_EQ(sm->node().components().size(), components);
+    const float firstPlayed = first->PlayTime();
+    ASSERT_GT(firstPlayed, 0.0f);
+    sm->PlaySoundEnemy(2);
+    EXPECT_EQ(sm->SoundEnemies.size(), channels);
+    EXPECT_EQ(sm->node().components().size(), components);
+    EXPECT_EQ(first->clip, sm->clipEnemySpaceDie);
+    EXPECT_LT(first->PlayTime(), firstPlayed);
+    // More sounds a frame than there are channels, frame after frame.
+    for (int frame = 0; frame < 120; ++frame) {
+        for (size_t i = 0; i < channels + 12; ++i) sm->PlaySoundEnemy(static_cast<int>(i % 3));
+        Frames(1);
+    }
+    EXPECT_EQ(sm->SoundEnemies.size(), channels);
+    EXPECT_EQ(sm->node().components().size(), components);
 }
 
 TEST_F(Shell, WeaponHitSoundLetsBasicKindsFinish) {
