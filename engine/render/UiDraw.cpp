@@ -125,6 +125,18 @@ void Painter::AddUiText(const UiParts& parts, const Affine& m) {
         }
     } else {
         img = texts_->Get(text.text, st);
+        if (text.fitHeight && parts.rect) {
+            const int room = static_cast<int>(std::lround(std::max(0.0f, (hi.y - lo.y) * pxPerUnitY)));
+            // Both the lines' height and their count follow the size, so the height goes about with its
+            // square: a step by the root of the overrun lands near the largest size that fits, and a few
+            // more settle it.
+            for (int tries = 0; img && img->h > room && st.px > 1 && tries < 8; ++tries) {
+                const float shrink = std::sqrt(static_cast<float>(room) / static_cast<float>(img->h));
+                st.px =
+                    std::max(1, std::min(st.px - 1, static_cast<int>(static_cast<float>(st.px) * shrink)));
+                img = texts_->Get(text.text, st);
+            }
+        }
     }
     if (!img) return;
 

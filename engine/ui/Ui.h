@@ -55,6 +55,9 @@ class UiText : public Behaviour<UiText> {
     // One line that shrinks to its rect's width instead of wrapping: a number that outgrows its plate stays
     // one readable number rather than breaking between two digits.
     bool fitWidth = false;
+    // Wrapped lines that shrink until they fit their rect's height: a long line of help stays whole inside
+    // its room instead of running over what lies below it.
+    bool fitHeight = false;
 
     UiText() = default;
     explicit UiText(std::string t, float size = 36) : text(std::move(t)), fontSize(size) {}

@@ -220,14 +220,20 @@ void BuildLoading(GameSceneContext& ctx) {
     LoadingManager& lm = loading.AddComponent<LoadingManager>();
     ui::Image(loading, "Background", "ui/loading_bg", {0, 0}, {720, 1280}).raycastTarget = true;
     ui::Image(loading, "Logo", "ui/logo", {0, 420}, {600, 260});
-    ui::Text(loading, "Caption", "LOADING...", {0, -392}, {400, 50}, 34, ui::kWhite);
-    ui::Image(loading, "BarFrame", "ui/bar_frame", {0, -450}, {560, 50});
+    // The tip takes the room between the bar and the ad banner along the bottom edge: four lines of the
+    // longest tip, and a longer one shrinks into it.
+    constexpr float kTipsTop = -423, kTipsBottom = -640 + ui::kBannerHeight + 8;
+    constexpr float kBarY = kTipsTop + 35;
+    ui::Text(loading, "Caption", "LOADING...", {0, kBarY + 58}, {400, 50}, 34, ui::kWhite);
+    ui::Image(loading, "BarFrame", "ui/bar_frame", {0, kBarY}, {560, 50});
     Node& bar = loading.CreateChild("Progress");
-    bar.SetLocalPosition({-lm.maxDx / 2, -450, 0});
+    bar.SetLocalPosition({-lm.maxDx / 2, kBarY, 0});
     lm.imgProgress = &bar.AddComponent<engine::UiRect>(Vec2{0, 34}, Vec2{0, 0.5f});
     bar.AddComponent<engine::UiImage>(ui::Sprite("ui/bar_fill")).raycastTarget = false;
-    UiText& tips = ui::Text(loading, "Tips", "", {0, -545}, {640, 120}, 28, ui::kGold);
+    UiText& tips = ui::Text(loading, "Tips", "", {0, (kTipsTop + kTipsBottom) / 2},
+                            {640, kTipsTop - kTipsBottom}, 28, ui::kGold);
     tips.valign = engine::TextVAlign::Top;
+    tips.fitHeight = true;
     lm.txtTips = &tips;
     ctx.loading = &lm;
     ctx.gamePlay->loadingManager = &lm;

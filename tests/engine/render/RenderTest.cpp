@@ -325,20 +325,33 @@ TEST_F(RenderTest, TextSitsInItsRectByItsAlignment) {
     }
 }
 
-TEST_F(RenderTest, ANumberTooWideForItsRectShrinksToOneLineWhenAskedTo) {
+// A number that fits its rect's width on one line, and wrapped words that fit its height: asked to, the text
+// shrinks until all of it lies inside the rect, as large as fits; otherwise it runs over.
+TEST_F(RenderTest, TextTooLargeForItsRectShrinksIntoItWhenAskedTo) {
     struct Case {
-        bool fitWidth;
-        bool oneLine;
-    } cases[] = {{false, false}, {true, true}};
+        const char* text;
+        Vec2 rect;      // canvas units about the middle; a pixel is 4/3 of one
+        bool byHeight;  // fitHeight (wrapped lines) rather than fitWidth (one line)
+        bool fit;       // asked to fit
+    } cases[] = {
+        // 150 x 45 pixels, too narrow for ten digits at 30 pixels.
+        {"1234567890", {200, 60}, false, false},
+        {"1234567890", {200, 60}, false, true},
+        // 300 x 75 pixels, which four lines at 30 pixels overrun.
+        {"KEEP YOUR FINGER ON THE SHIP AND LIFT IT TO SLOW DOWN TIME", {400, 100}, true, false},
+        {"KEEP YOUR FINGER ON THE SHIP AND LIFT IT TO SLOW DOWN TIME", {400, 100}, true, true},
+    };
     Node& canvas = Canvas();
     for (auto& c : cases) {
-        // 200 x 60 canvas units about the middle: 150 x 45 pixels, too narrow for ten digits at 30 pixels.
-        Node& n = canvas.CreateChild("Coin");
-        n.AddComponent<UiRect>(Vec2{200, 60});
-        auto& t = n.AddComponent<UiText>("1234567890", 40);
+        SCOPED_TRACE(std::string(c.text) + (c.byHeight ? " by height" : " by width") +
+                     (c.fit ? "" : ", not"));
+        Node& n = canvas.CreateChild("Label");
+        n.AddComponent<UiRect>(c.rect);
+        auto& t = n.AddComponent<UiText>(c.text, 40);
         t.color = {1, 1, 1, 1};
         t.outlineWidth = 3;
-        t.fitWidth = c.fitWidth;
+        t.fitWidth = c.fit && !c.byHeight;
+        t.fitHeight = c.fit && c.byHeight;
         Picture p = Shot();
         int top = 960, bottom = -1, left = 540, right = -1;
         for (int y = 0; y < 960; ++y)
@@ -346,11 +359,15 @@ TEST_F(RenderTest, ANumberTooWideForItsRectShrinksToOneLineWhenAskedTo) {
                 if (p.At(x, y).r > 200)
                     top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x),
                     right = std::max(right, x);
-        ASSERT_GE(bottom, top) << "the digits are drawn";
-        EXPECT_EQ(bottom - top < 45, c.oneLine) << "drawn from row " << top << " to " << bottom;
-        if (c.fitWidth) {
-            EXPECT_GE(left, 270 - 75);
-            EXPECT_LE(right, 270 + 75);
+        ASSERT_GE(bottom, top) << "the text is drawn";
+        const float halfW = c.rect.x * 0.375f, halfH = c.rect.y * 0.375f;
+        const bool inside =
+            left >= 270 - halfW && right <= 270 + halfW && top >= 480 - halfH && bottom <= 480 + halfH;
+        EXPECT_EQ(inside, c.fit) << "drawn over rows " << top << " to " << bottom << ", columns " << left
+                                 << " to " << right;
+        if (c.fit) {
+            const float filled = c.byHeight ? (bottom - top) / (2 * halfH) : (right - left) / (2 * halfW);
+            EXPECT_GT(filled, 0.6f) << "as large as fits";
         }
         n.Destroy();
         Frame();

@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/render/Renderer.h"
+#include "tests/game/ads/BannerClearance.h"
 #include "tests/game/gameplay/SessionFixture.h"
 
 namespace game {
@@ -100,6 +102,61 @@ TEST_F(Loading, TipIsOneLineOfTheAssetInUpperCase) {
     EXPECT_EQ(tip.rfind("Tips:", 0), 0u);
     EXPECT_NE(std::find(labels.begin(), labels.end(), tip), labels.end()) << tip;
     EXPECT_TRUE(std::none_of(tip.begin() + 5, tip.end(), [](unsigned char c) { return std::islower(c); }));
+}
+
+// Every shipped tip, as drawn: all of it lies on the screen, below the progress bar and above the ad banner
+// along the bottom edge (the banner, drawn over the loading screen, is left out so that nothing of the tip
+// can hide under it).
+TEST_F(Loading, EveryShippedTipIsDrawnOnScreenBetweenTheBarAndTheBanner) {
+    std::ifstream in(std::string(STARFLOCK_ASSETS_DIR) + "/Tut.txt");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::vector<std::string> tips = LoadingManager::SplitTips(text);
+    ASSERT_FALSE(tips.empty());
+    gm().ChangeState(Scene::GAMEPLAY);
+    ASSERT_TRUE(Shown(loading()));
+    const engine::UiRect* banner = testing::BannerStrip(scene());
+    ASSERT_NE(banner, nullptr);
+    const float bannerTop = testing::BannerTop(*banner);
+    banner->node().SetActive(false);
+    const engine::Node* frame = loading().node().Find("BarFrame");
+    ASSERT_NE(frame, nullptr);
+    const float barBottom = frame->TransformPoint({0, frame->GetComponent<engine::UiRect>()->Min().y, 0}).y;
+
+    constexpr int kW = 540, kH = 960;
+    engine::Renderer::SetOffscreenSize(kW, kH);
+    auto picture = [&] {
+        std::vector<engine::Color> px;
+        EXPECT_TRUE(engine::Renderer::RenderOffscreen());
+        px.resize(static_cast<size_t>(kW * kH));
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                engine::Renderer::OffscreenPixel(x, y, px[static_cast<size_t>(y * kW + x)]);
+        return px;
+    };
+    loading().txtTips->SetText("");
+    const std::vector<engine::Color> without = picture();
+    // World y of a row of the picture (12.8 world units tall).
+    auto worldY = [](int row) { return 6.4f - (static_cast<float>(row) + 0.5f) * 12.8f / kH; };
+    for (const std::string& tip : tips) {
+        SCOPED_TRACE(tip);
+        loading().txtTips->SetText(LoadingManager::TipLabel(tip));
+        const std::vector<engine::Color> with = picture();
+        int top = kH, bottom = -1, left = kW, right = -1;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const engine::Color &a = with[static_cast<size_t>(y * kW + x)],
+                                    &b = without[static_cast<size_t>(y * kW + x)];
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.02f)
+                    top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x),
+                    right = std::max(right, x);
+            }
+        ASSERT_GE(bottom, top) << "the tip is drawn";
+        EXPECT_LT(worldY(top), barBottom) << "the tip reaches up to row " << top;
+        EXPECT_GT(worldY(bottom), bannerTop) << "the tip reaches down to row " << bottom;
+        EXPECT_GT(left, 0);
+        EXPECT_LT(right, kW - 1);
+    }
+    banner->node().SetActive(true);
 }
 
 TEST_F(Loading, EnteredFromAFrozenPanelItStillTakesOneStepAFrame) {
