@@ -30,10 +30,9 @@ void Boss1::OnCreate() {
 }
 
 void Boss1::Init() {
-    if (coll) coll->SetEnabled(true);
+    BossCore::Init();
     Health = 1500;
     MaxHealth = 1500;
-    isDie = false;
 }
 
 void Boss1::MoveDone() {

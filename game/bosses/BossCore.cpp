@@ -51,6 +51,7 @@ BossCore::BossCore(const BossCore& o)
       MaxHealth(o.MaxHealth),
       Eff(o.Eff),
       spriteHealth(o.spriteHealth),
+      healthFrame(o.healthFrame),
       barReach(o.barReach),
       coll(o.coll),
       typeBoss(o.typeBoss),
@@ -88,6 +89,13 @@ int BossCore::CountLive() {
 void BossCore::Init() {
     if (coll) coll->SetEnabled(true);
     isDie = false;
+    ShowBar(false);
+}
+
+void BossCore::ShowBar(bool show) {
+    barShown_ = show;
+    if (spriteHealth) spriteHealth->SetActive(show);
+    if (healthFrame) healthFrame->SetActive(show);
 }
 
 void BossCore::SetBar(float ratio) {
@@ -135,6 +143,9 @@ void BossCore::KeepInside() {
 
 void BossCore::OnLateFrame() {
     KeepInside();
+    // Where this frame's tweens left the boss: once the whole bar is below the HUD it shows, and the glides
+    // keep it there.
+    if (!barShown_ && node().TransformPoint({0, barReach, 0}).y <= BarCeiling()) ShowBar(true);
 }
 
 void BossCore::OnFrame() {
@@ -229,9 +240,13 @@ engine::Sequence BossCore::SetDie() {
     if (engine::Node* n = self.get()) n->Destroy();
 }
 
-float BossCore::GlideTop() const {
+float BossCore::BarCeiling() {
     constexpr float kBarGap = 0.06f;  // a line of sky between the bar and the HUD
-    return GamePlayManager::kHudBottom * engine::Canvas::kWorldPerUnit - kBarGap - barReach - BobHeight();
+    return GamePlayManager::kHudBottom * engine::Canvas::kWorldPerUnit - kBarGap;
+}
+
+float BossCore::GlideTop() const {
+    return BarCeiling() - barReach - BobHeight();
 }
 
 void BossCore::MoveTo(float x, float y, float duration, float delay, std::function<void()> done) {

@@ -30,6 +30,7 @@ class BossCore : public engine::Component,
     float MaxHealth = 300;
     engine::Handle<engine::Particles> Eff;
     engine::Handle<engine::Node> spriteHealth;
+    engine::Handle<engine::Node> healthFrame;  // the bar's frame, shown and hidden with it
     float barReach = 0;  // how far the top of the health bar stands above the boss's centre
     bool isDie = false;
     engine::Handle<engine::Collider2D> coll;
@@ -39,7 +40,8 @@ class BossCore : public engine::Component,
     // "attack" once at every attack; hits flash it.
     engine::Handle<engine::SkeletonAnim> skeAni;
 
-    // Enables the collider and clears the death flag; the template's health stays.
+    // Enables the collider and clears the death flag; the template's health stays. The health bar hides
+    // until the boss has come down far enough for all of it to show below the HUD (it enters from above).
     void Init() override;
     // A weapon pickup of one of seven kinds at the boss; the bonus counter becomes prId.
     void EffHit(int prId);
@@ -48,8 +50,12 @@ class BossCore : public engine::Component,
     // box when there is no skeleton.
     float ReachNow() const;
 
+    // The highest world y the top of a health bar reaches: a line of sky below the HUD's top bar.
+    static float BarCeiling();
     // The highest a glide of this boss ends: its health bar (and a bob on top of it) stays below the HUD.
     float GlideTop() const;
+    // Whether the health bar shows (from the first frame its top is below BarCeiling after Init).
+    bool BarShown() const { return barShown_; }
     // Moves the boss's world position to (x, y) after `delay`, then runs `done`. The x is drawn in by the
     // boss's reach, so that the whole boss stays on screen where it stops; the y goes no higher than
     // GlideTop.
@@ -108,8 +114,10 @@ class BossCore : public engine::Component,
     void Flash();
     // After the tweens of the frame: a pose that swings past the play field's side is pushed back in.
     void KeepInside();
+    void ShowBar(bool show);
 
     float reach_ = 0;  // the widest reach seen so far
+    bool barShown_ = true;
 
     float flashLeft_ = 0;   // seconds of tint left
     float flashPause_ = 0;  // seconds before the next hit may tint again

@@ -226,6 +226,7 @@ void MakeBar(Node& root, BossCore& boss, const BossLook& look) {
     const engine::SpriteRef frame = LoadSprite("sprites/bosses/health_frame");
     back.AddComponent<engine::SpriteView>(frame, 0, kBarOrder);
     boss.barReach = look.bar + (frame ? 0.5f * frame->worldSize().y : 0.0f);
+    boss.healthFrame = &back;
     Node& bar = root.CreateChild("HealthBar");
     bar.SetLocalPosition({-kFillWidth * 0.5f, look.bar, 0});
     Node& fill = bar.CreateChild("Fill");

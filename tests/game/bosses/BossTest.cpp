@@ -468,9 +468,15 @@ float BarTop(const BossCore& boss) {
     return frame->position().y + half;
 }
 
-// Each boss glides to the highest point its own moves ask for (and boss one bobs there as it lays its eggs),
-// then fights on by itself: the top of its health bar stays below the lower edge of the HUD's top bar all the
-// while, where the player can read it.
+// Whether the health bar is drawn: its frame and its fill.
+bool BarDrawn(const BossCore& boss) {
+    const engine::Node* frame = boss.node().Find("HealthFrame");
+    return frame && frame->activeInHierarchy() && boss.spriteHealth && boss.spriteHealth->activeInHierarchy();
+}
+
+// Each boss comes down from above the screen as the spawner flies it in, glides to the highest point its own
+// moves ask for (and boss one bobs there as it lays its eggs), then fights on by itself: its health bar shows
+// only below the lower edge of the HUD's top bar all the while, where the player can read it.
 TEST_F(Bosses, EveryBossKeepsItsHealthBarBelowTheHudAtTheTopOfItsGlide) {
     const engine::Node* hud = scene().FindPath("Canvas/GamePlay/Hud/Frame");
     ASSERT_NE(hud, nullptr);
@@ -485,12 +491,37 @@ TEST_F(Bosses, EveryBossKeepsItsHealthBarBelowTheHudAtTheTopOfItsGlide) {
                  {TypeBoss::Boss7, 2.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(Name(c.kind));
+        {
+            // The entry: hidden while any of the bar would be under the HUD, then shown for good.
+            LoadMap::idBoss = static_cast<int>(c.kind);
+            loader_->LoadBoss();
+            BossCore* entering = BossCore::Live();
+            ASSERT_NE(entering, nullptr);
+            int hidden = 0, shown = 0;
+            float top = -1e9f;
+            for (int f = 0; f < 3 * 60 + 5; ++f) {
+                Frames(1);
+                if (!BarDrawn(*entering)) {
+                    EXPECT_EQ(shown, 0) << "hidden again at frame " << f;
+                    ++hidden;
+                    continue;
+                }
+                ++shown;
+                top = std::max(top, BarTop(*entering));
+            }
+            EXPECT_GT(hidden, 0) << "the entry starts above the HUD";
+            EXPECT_GT(shown, 0) << "the bar shows by the end of the entry";
+            EXPECT_LT(top, hudBottom) << "entering, highest bar top " << top;
+            EXPECT_GT(top, hudBottom - 0.3f) << "the bar shows as soon as it is clear of the HUD";
+            entering->node().SetActive(false);
+        }
         BossCore& boss = Spawn<BossCore>(c.kind);
         boss.Health = boss.MaxHealth = 1e9f;
         bool arrived = false;
         boss.MoveTo(2.5f, c.highest, 0.5f, 0, [&arrived] { arrived = true; });
         Frames(45);
         ASSERT_TRUE(arrived);
+        EXPECT_TRUE(BarDrawn(boss));
         const float atTop = BarTop(boss);
         EXPECT_LT(atTop, hudBottom) << "at the top of the glide, bar top " << atTop;
         if (auto* hen = dynamic_cast<Boss1*>(&boss)) {
