@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
+#include <tuple>
 
 #include "engine/app/FrameLoop.h"
 #include "engine/audio/Audio.h"
@@ -57,18 +58,30 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(const WindowSettings& settings, std
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    // The default size, or the one left on a larger screen, may be taller than this display: the bottom of
-    // the picture (the bomb button, the shop's buttons) would be out of reach.
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
-    const auto [width, height] = FitInside(settings.width, settings.height, usable.w, usable.h);
-    if (width != settings.width || height != settings.height)
-        Log::Message("window: " + std::to_string(settings.width) + "x" + std::to_string(settings.height) +
-                     " does not fit the display's " + std::to_string(usable.w) + "x" +
-                     std::to_string(usable.h) + "; opens at " + std::to_string(width) + "x" +
-                     std::to_string(height));
-    SDL_Window* w = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     width, height, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, width = settings.width,
+        height = settings.height;
+    SDL_Rect bounds{};
+    if (settings.fullscreen && SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+        // Made where the display is and as large: a window manager makes it fullscreen as asked, and without
+        // one (a bare X server, Xvfb) the window keeps the size it is made at while SDL takes it for the
+        // display's, so a window made smaller would show only a strip of the letterboxed picture.
+        x = bounds.x;
+        y = bounds.y;
+        width = bounds.w;
+        height = bounds.h;
+    } else {
+        // The default size, or the one left on a larger screen, may be taller than this display: the bottom
+        // of the picture (the bomb button, the shop's buttons) would be out of reach.
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+        std::tie(width, height) = FitInside(settings.width, settings.height, usable.w, usable.h);
+        if (width != settings.width || height != settings.height)
+            Log::Message("window: " + std::to_string(settings.width) + "x" + std::to_string(settings.height) +
+                         " does not fit the display's " + std::to_string(usable.w) + "x" +
+                         std::to_string(usable.h) + "; opens at " + std::to_string(width) + "x" +
+                         std::to_string(height));
+    }
+    SDL_Window* w = SDL_CreateWindow(settings.title.c_str(), x, y, width, height, flags);
     if (!w) {
         why = std::string("the window cannot be opened (") + SDL_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
