@@ -23,14 +23,26 @@ bool InMask(const Collider2D& c, uint32_t mask) {
 
 // Depth-first order: sibling indices from the root down, then the component index on the node. A prefix comes
 // first (a node before its children). Each parent's children are scanned once, whatever the number of
-// results.
+// results. The work lists are kept from call to call (a query a frame, and the autopilot's every frame, need
+// not grow them again).
 void SortTreeOrder(std::vector<Collider2D*>& v) {
     if (v.size() < 2) return;
-    std::unordered_map<const Node*, int> index;
+    struct Keyed {
+        size_t begin, end;  // its sibling indices, root first, in `path`
+        int component;
+        Collider2D* collider;
+    };
+    static std::unordered_map<const Node*, int> index;
+    static std::unordered_set<const void*> scanned;
+    static std::vector<int> path;
+    static std::vector<Keyed> keyed;
+    index.clear();
+    scanned.clear();
+    path.clear();
+    keyed.clear();
     for (Collider2D* c : v)
         for (const Node* n = &c->node(); n; n = n->parent())
             if (!index.emplace(n, -1).second) break;  // its ancestors are in already
-    std::unordered_set<const void*> scanned;
     for (auto& [n, i] : index) {
         if (i >= 0) continue;
         const auto& list = n->parent() ? n->parent()->children() : n->scene()->roots();
@@ -38,21 +50,24 @@ void SortTreeOrder(std::vector<Collider2D*>& v) {
         for (size_t k = 0; k < list.size(); ++k)
             if (auto it = index.find(list[k].get()); it != index.end()) it->second = static_cast<int>(k);
     }
-    using Key = std::pair<std::vector<int>, int>;
-    std::vector<std::pair<Key, Collider2D*>> keyed;
-    keyed.reserve(v.size());
     for (Collider2D* c : v) {
-        Key key;
         const Node& n = c->node();
-        for (const Node* p = &n; p; p = p->parent()) key.first.push_back(index[p]);
-        std::reverse(key.first.begin(), key.first.end());
+        const size_t begin = path.size();
+        for (const Node* p = &n; p; p = p->parent()) path.push_back(index[p]);
+        std::reverse(path.begin() + static_cast<std::ptrdiff_t>(begin), path.end());
+        int component = 0;
         const auto& comps = n.components();
         for (size_t i = 0; i < comps.size(); ++i)
-            if (comps[i].get() == c) key.second = static_cast<int>(i);
-        keyed.emplace_back(std::move(key), c);
+            if (comps[i].get() == c) component = static_cast<int>(i);
+        keyed.push_back({begin, path.size(), component, c});
     }
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < v.size(); ++i) v[i] = keyed[i].second;
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        const auto at = [](size_t i) { return path.begin() + static_cast<std::ptrdiff_t>(i); };
+        if (std::lexicographical_compare(at(a.begin), at(a.end), at(b.begin), at(b.end))) return true;
+        if (std::lexicographical_compare(at(b.begin), at(b.end), at(a.begin), at(a.end))) return false;
+        return a.component < b.component;
+    });
+    for (size_t i = 0; i < v.size(); ++i) v[i] = keyed[i].collider;
 }
 
 int batchDepth = 0;
