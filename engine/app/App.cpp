@@ -43,6 +43,8 @@ AppState& St() {
     static AppState s;
     return s;
 }
+// A quit asked for by the game lasts until the next fresh run or test.
+const bool quitJoined = Resets::Join([] { St().quit = false; });
 
 constexpr int kBadUsage = 2;
 

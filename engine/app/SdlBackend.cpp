@@ -251,7 +251,6 @@ bool SdlBackend::Handle(const SDL_Event& e) {
             break;
         }
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_ESCAPE) return false;
             if (!e.key.repeat) Input::FeedKeyDown(KeyFromSdlKeycode(e.key.keysym.sym));
             break;
         case SDL_KEYUP:

@@ -2,7 +2,8 @@
 // The desktop window: 9:16, resizable, high-DPI aware, the picture letterboxed inside by the camera. Frames
 // run on the real clock. The mouse is the first finger (touch 0): button down, motion while down, button up;
 // real touch screens add further fingers (1, 2, ...). Keys go to the input as keys, and so do gamepads (see
-// Gamepad.h). Closing the window or Escape quits.
+// Gamepad.h); Escape is a key like the others (the menus' back key, the pause key in play). Closing the
+// window quits.
 #include <cstdint>
 #include <map>
 #include <memory>

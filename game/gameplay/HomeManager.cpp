@@ -1,5 +1,7 @@
 #include "game/gameplay/HomeManager.h"
 
+#include "engine/app/App.h"
+#include "engine/input/Input.h"
 #include "game/ads/ManagerAds.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/Extensions.h"
@@ -18,6 +20,15 @@ void HomeManager::OnActivate() {
 
 void HomeManager::OnFirstFrame() {
     if (ManagerAds::Ins) ManagerAds::Ins->ShowBanner();
+}
+
+// Escape (a phone's back key) on the home screen itself, with no panel over it, leaves the game, as a phone's
+// back key leaves an app's first screen; over a panel it is that panel's close key. An ad over the screen
+// takes the keys itself.
+void HomeManager::OnFrame() {
+    if (!engine::Input::KeyPressed(engine::Key::Escape)) return;
+    if (panelSetting && panelSetting->node().activeSelf()) return;
+    engine::App::RequestQuit();
 }
 
 void HomeManager::OnClickStart(engine::UiButton& btn) {

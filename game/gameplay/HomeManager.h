@@ -24,6 +24,7 @@ class HomeManager : public engine::Behaviour<HomeManager> {
     void OnCreate() override;
     void OnActivate() override;
     void OnFirstFrame() override;
+    void OnFrame() override;
 };
 
 class PanelSetting : public engine::Behaviour<PanelSetting> {

@@ -2,7 +2,9 @@
 #include <array>
 #include <string>
 
+#include "engine/app/App.h"
 #include "engine/flow/Tween.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/ads/ManagerAds.h"
@@ -157,6 +159,30 @@ TEST_F(Home, SettingsShowTheSwitchesAsStored) {
     Path("Canvas/Home/PanelSetting/Music").GetComponent<engine::UiButton>()->Click();  // no press animation
     EXPECT_EQ(music->sprite, gm().checkSprite(true));
     EXPECT_EQ(engine::Prefs::GetInt("music"), 0);
+}
+
+// Escape (a phone's back key) closes what is over the home screen and goes back from the other screens; on
+// the home screen itself, with nothing over it, it leaves the game.
+TEST_F(Home, EscapeGoesBackAndLeavesTheGameOnlyFromTheHomeScreenItself) {
+    auto escape = [this] {
+        engine::Input::FeedKeyDown(engine::Key::Escape);
+        Frames(1);
+        engine::Input::FeedKeyUp(engine::Key::Escape);
+        Seconds(0.3f);  // a button's press animation
+    };
+    Press(Button("Setting"));
+    Node& panel = Path("Canvas/Home/PanelSetting");
+    ASSERT_TRUE(panel.activeSelf());
+    escape();
+    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_FALSE(engine::App::QuitRequested()) << "over the settings panel";
+    Press(Button("Start"));
+    ASSERT_EQ(GameManager::scene, Scene::SELECTLEVEL);
+    escape();
+    EXPECT_EQ(GameManager::scene, Scene::HOME);
+    EXPECT_FALSE(engine::App::QuitRequested()) << "on the level map";
+    escape();
+    EXPECT_TRUE(engine::App::QuitRequested());
 }
 
 }  // namespace
