@@ -1,7 +1,9 @@
 #include "game/bot/Bot.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/core/Time.h"
@@ -41,8 +43,15 @@ constexpr float kMissileHorizon = 0.5f;  // a missile is run from in short legs,
 constexpr float kMissileChase = 1.4f;    // ... and kept away from for longer, see Chased
 constexpr float kFileSpeed = 4.0f;       // units a second: faster than a dive, an entry flight
 constexpr float kDiverLowY = -1.5f, kDiverReturn = 8.0f;
-constexpr float kTwoLegGain = 0.05f;       // what a way round in two legs must gain over the best single move
-constexpr float kBombLead = 0.4f;          // seconds: the bomb's flight (0.3 s) and a frame to lift and press
+constexpr float kTwoLegGain = 0.05f;  // what a way round in two legs must gain over the best single move
+constexpr float kBombLead = 0.4f;     // seconds: the bomb's flight (0.3 s) and a frame to lift and press
+// Against a boss's pattern the bomb goes when the room runs out this soon: the button's press (0.2 s) and the
+// flight come before the blast.
+constexpr float kPatternBombLead = 0.6f;
+constexpr float kMaxAccel = 4.0f;  // units a second per second: more is a jump, not a speeding shot
+// A pressed bomb takes the button's press and its flight to go off: against a boss's pattern, whose shots
+// it clears, a second press meanwhile wastes one.
+constexpr int64_t kBombAgain = 36;
 constexpr float kMissileBirdFirst = 4.0f;  // rows a missile bird counts ahead of the others when aiming
 constexpr float kKeepBonus = 0.4f;  // what a change of mind must gain: a finger that dithers gets nowhere
 // Menu pauses count frames (60 a second), not the clock: in a window the frame times follow the machine's
@@ -54,6 +63,8 @@ constexpr int64_t kFirstLook = 60;   // frames before the first press on a scree
 // rays, and the wall meets them there. While a pattern flies it keeps this much room from a side wall when
 // it is this low.
 constexpr float kPatternWallWeight = 2.0f, kPatternWallRoom = 1.2f, kCornerFloorRoom = 0.7f;
+// What a move that leaves no room at all costs, against one that leaves room enough.
+constexpr float kRoomWeight = 30.0f;
 
 // Half the width and height a collider covers, in world units.
 Vec2 HalfExtents(const engine::Collider2D& c) {
@@ -71,6 +82,38 @@ Vec2 HalfExtents(const engine::Collider2D& c) {
             break;
     }
     return {h.x * std::fabs(s.x), h.y * std::fabs(s.y)};
+}
+
+// A convex polygon collider's outline in bands across its height: in each, how far it reaches left and right.
+std::vector<Bot::Band> Outline(const engine::Collider2D& c) {
+    std::vector<Bot::Band> bands;
+    if (c.shape != engine::ShapeType::Polygon || c.points.size() < 3) return bands;
+    const engine::Vec3 s = c.node().lossyScale();
+    std::vector<Vec2> pts;
+    pts.reserve(c.points.size());
+    float lo = 1e30f, hi = -1e30f;
+    for (const Vec2& p : c.points) {
+        pts.push_back({(p.x + c.offset.x) * s.x, (p.y + c.offset.y) * s.y});
+        lo = std::min(lo, pts.back().y);
+        hi = std::max(hi, pts.back().y);
+    }
+    for (int i = 0; i < Bot::kBands; ++i) {
+        const float y0 = lo + (hi - lo) * static_cast<float>(i) / Bot::kBands;
+        const float y1 = lo + (hi - lo) * static_cast<float>(i + 1) / Bot::kBands;
+        float x0 = 1e30f, x1 = -1e30f;
+        for (size_t j = 0; j < pts.size(); ++j) {
+            const Vec2 a = pts[j], b = pts[(j + 1) % pts.size()];
+            if (a.y >= y0 && a.y <= y1) x0 = std::min(x0, a.x), x1 = std::max(x1, a.x);
+            for (const float y : {y0, y1}) {
+                if ((a.y - y) * (b.y - y) > 0 || a.y == b.y) continue;
+                const float x = a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+            }
+        }
+        if (x0 <= x1) bands.push_back({y0, y1, x0, x1});
+    }
+    return bands;
 }
 
 bool Shown(const engine::Component* c) {
@@ -113,7 +156,7 @@ bool Apart(Vec2 from, Vec2 to, const Bot::Threat& th, float horizon, float rx, f
         lo = lo - Vec2{r, r};
         hi = hi + Vec2{r, r};
     } else {
-        const Vec2 end = th.pos + th.vel * last;
+        const Vec2 end = th.At(last);
         lo = {std::min(lo.x, end.x), std::min(lo.y, end.y)};
         hi = {std::max(hi.x, end.x), std::max(hi.y, end.y)};
     }
@@ -141,6 +184,122 @@ Bot::Field WithoutMissiles(const Bot::Field& f) {
     return g;
 }
 
+// The clear room of the coming moment, as a finger sees a boss's pattern: the ship's rectangle cut into small
+// cells and the next second and a bit into slices. A cell is clear in a slice when the ship centred on it
+// touches no threat's predicted path during that slice; a move is judged by the cells a ship at finger speed
+// can still be at, slice after slice, going only through clear ones. A ship running ahead of a sweeping arm
+// to a wall sees its room shrink to nothing; one that slips through the arm's gap finds the open field
+// behind.
+class RoomGrid {
+  public:
+    static constexpr float kCell = 0.2f, kSlice = 0.05f;
+    static constexpr int kCols = 32, kMaxRows = 24, kSlices = 24;
+    // Cells a ship crosses in one slice at finger speed (a step at a time, so it never jumps a shot).
+    static constexpr int kReach = static_cast<int>(Bot::kFingerSpeed * kSlice / kCell + 0.5f);
+    // This many cells a slice is room enough: more does not make a place better.
+    static constexpr int kComfort = 48;
+
+    explicit RoomGrid(const Bot::Field& f) : y0_(f.floor) {
+        rows_ = std::clamp(static_cast<int>((Bot::kMaxY - f.floor) / kCell + 1e-3f) + 1, 1, kMaxRows);
+        const uint32_t all = ~uint32_t{0};
+        for (Rows& r : free_) r.fill(all);
+        const std::vector<Bot::Band> hull = Bot::Hull(f);
+        for (const Bot::Threat& th : f.threats) {
+            if (th.homing > 0) continue;  // a missile turns after the ship: Danger and Chased weigh it
+            const float hx = th.half.x + th.margin, hy = th.half.y + th.margin;
+            for (int k = 0; k < kSlices; ++k) {
+                const Vec2 a = th.At(kSlice * static_cast<float>(k));
+                const Vec2 b = th.At(kSlice * static_cast<float>(k + 1));
+                const float ax = std::min(a.x, b.x) - hx, bx = std::max(a.x, b.x) + hx;
+                const float ay = std::min(a.y, b.y) - hy, by = std::max(a.y, b.y) + hy;
+                // Ship centres whose band meets the threat's box over the slice.
+                for (const Bot::Band& band : hull) {
+                    const int c0 =
+                        std::max(0, static_cast<int>(std::floor((ax - band.x1 - Bot::kMinX) / kCell)) + 1);
+                    const int c1 = std::min(
+                        kCols - 1, static_cast<int>(std::ceil((bx - band.x0 - Bot::kMinX) / kCell)) - 1);
+                    const int r0 =
+                        std::max(0, static_cast<int>(std::floor((ay - band.y1 - y0_) / kCell)) + 1);
+                    const int r1 =
+                        std::min(rows_ - 1, static_cast<int>(std::ceil((by - band.y0 - y0_) / kCell)) - 1);
+                    if (c0 > c1 || r0 > r1) continue;
+                    const uint32_t bits = (c1 - c0 == 31 ? all : ((uint32_t{1} << (c1 - c0 + 1)) - 1)) << c0;
+                    for (int r = r0; r <= r1; ++r) free_[k][r] &= ~bits;
+                    open_ = false;
+                }
+            }
+        }
+        memo_.fill(-1);
+    }
+
+    // The cell nearest a place of the ship's rectangle.
+    int Col(Vec2 p) const {
+        return std::clamp(static_cast<int>(std::lround((p.x - Bot::kMinX) / kCell)), 0, kCols - 1);
+    }
+    int Row(Vec2 p) const {
+        return std::clamp(static_cast<int>(std::lround((p.y - y0_) / kCell)), 0, rows_ - 1);
+    }
+
+    // The room left to a ship that is at `at` when the first slice ends: 0 (caught within the look) to 1
+    // (room enough in every slice). `alive`, when given, gets the seconds until no clear cell is left to it.
+    float Room(Vec2 at, float* alive = nullptr) {
+        if (open_) {
+            if (alive) *alive = kSlice * kSlices;
+            return 1;
+        }
+        const int col = Col(at), row = Row(at);
+        float& memo = memo_[static_cast<size_t>(row * kCols + col)];
+        float& lasts = alive_[static_cast<size_t>(row * kCols + col)];
+        if (memo < 0) Flood(col, row, memo, lasts);
+        if (alive) *alive = lasts;
+        return memo;
+    }
+
+  private:
+    using Rows = std::array<uint32_t, kMaxRows>;
+
+    void Flood(int col, int row, float& room, float& alive) const {
+        Rows cur{};
+        cur[static_cast<size_t>(row)] = uint32_t{1} << col;
+        int lo = row, hi = row;  // the rows the reachable cells can be in
+        float sum = 0;
+        alive = kSlice * kSlices;
+        for (int k = 1; k < kSlices; ++k) {
+            const Rows& clear = free_[static_cast<size_t>(k)];
+            int count = 0;
+            for (int r = lo; r <= hi; ++r) cur[r] &= clear[r];
+            for (int step = 0; step < kReach; ++step) {
+                // Alternate square and cross steps: after a few the reach is nearly round.
+                Rows next{};
+                for (int r = lo; r <= hi; ++r) {
+                    const uint32_t x = cur[r];
+                    const uint32_t side = x | (x << 1) | (x >> 1);
+                    next[r] |= side;
+                    const uint32_t up = step % 2 == 0 ? side : x;
+                    if (r > 0) next[r - 1] |= up;
+                    if (r + 1 < rows_) next[r + 1] |= up;
+                }
+                lo = std::max(0, lo - 1);
+                hi = std::min(rows_ - 1, hi + 1);
+                for (int r = lo; r <= hi; ++r) cur[r] = next[r] & clear[r];
+            }
+            for (int r = lo; r <= hi; ++r) count += std::popcount(cur[r]);
+            if (count == 0) {
+                alive = kSlice * static_cast<float>(k);
+                break;
+            }
+            sum += std::min(1.0f, static_cast<float>(count) / kComfort);
+        }
+        room = sum / (kSlices - 1);
+    }
+
+    std::array<Rows, kSlices> free_;
+    int rows_ = 1;
+    float y0_ = Bot::kMinY;
+    bool open_ = true;  // no threat comes near the ship's rectangle within the look
+    std::array<float, kCols * kMaxRows> memo_{}, alive_{};
+};
+
 }  // namespace
 
 const Bot::Stats& Bot::stats() {
@@ -162,14 +321,19 @@ void Bot::NoteHanded() {
 
 // Seconds until `th` would overlap a ship going to `to`, or a negative number when it stays clear.
 float Bot::HitTime(const Field& f, const Threat& th, Vec2 to, float until) {
-    const float rx = th.half.x + f.shipHalf.x + th.margin;
-    const float ry = th.half.y + f.shipHalf.y + th.margin;
     Vec2 p = th.pos;
     float before = 0;
     // A missile catches any ship that stops within its reach: what counts is where it is in the next half
     // second, and the looks after that pick the next way out.
     const float horizon = std::min(until, th.homing > 0 ? kMissileHorizon : kHorizon);
-    if (Apart(f.ship, to, th, horizon, rx, ry)) return -1;
+    // The two shapes' reach together (a pattern's shots meet the hull's bands, which lie within its box).
+    float ex = f.shipHalf.x, ey = f.shipHalf.y;
+    if (f.pattern)
+        for (const Band& b : f.hull) {
+            ex = std::max({ex, -b.x0, b.x1});
+            ey = std::max({ey, -b.y0, b.y1});
+        }
+    if (Apart(f.ship, to, th, horizon, th.half.x + th.margin + ex, th.half.y + th.margin + ey)) return -1;
     const Leg leg(f.ship, to);
     for (float t = 0; t <= horizon + 1e-4f; t += t < kFineUntil ? kFineStep : kCoarseStep) {
         const Vec2 s = leg.At(t);
@@ -179,18 +343,45 @@ float Bot::HitTime(const Field& f, const Threat& th, Vec2 to, float until) {
             const float len = Length(d), reach = th.homing * (t - before);
             p = len <= reach ? s : p + d * (reach / len);
         } else {
-            p = th.pos + th.vel * t;
+            p = th.At(t);
         }
         before = t;
-        if (std::fabs(p.x - s.x) < rx && std::fabs(p.y - s.y) < ry) return t;
+        if (Touches(f, th, p, s)) return t;
     }
     return -1;
 }
 
-float Bot::Danger(const Field& f, Vec2 to, float until) {
+Vec2 Bot::Threat::At(float t) const {
+    if (accel == 0) return pos + vel * t;
+    const float speed = Length(vel);
+    if (speed <= 0) return pos;
+    // Its speed changes evenly and stops at nothing.
+    const float stop = accel < 0 ? speed / -accel : 1e30f;
+    const float u = std::min(t, stop);
+    return pos + vel * ((u + 0.5f * accel * u * u / speed));
+}
+
+std::vector<Bot::Band> Bot::Hull(const Field& f) {
+    if (!f.hull.empty()) return f.hull;
+    return {{-f.shipHalf.y, f.shipHalf.y, -f.shipHalf.x, f.shipHalf.x}};
+}
+
+// Whether a threat at `at` meets the ship at `ship`: while a boss's pattern flies its shots are threaded past
+// the hull's outline, anything else keeps clear of the ship's whole box.
+bool Bot::Touches(const Field& f, const Threat& th, Vec2 at, Vec2 ship) {
+    const float hx = th.half.x + th.margin, hy = th.half.y + th.margin;
+    if (!f.pattern || f.hull.empty() || th.homing > 0)
+        return std::fabs(at.x - ship.x) < hx + f.shipHalf.x && std::fabs(at.y - ship.y) < hy + f.shipHalf.y;
+    const Vec2 d = at - ship;
+    for (const Band& b : f.hull)
+        if (d.x + hx > b.x0 && d.x - hx < b.x1 && d.y + hy > b.y0 && d.y - hy < b.y1) return true;
+    return false;
+}
+
+float Bot::Danger(const Field& f, Vec2 to, float until, float straightUntil) {
     float danger = 0;
     for (const Threat& th : f.threats) {
-        const float t = HitTime(f, th, to, until);
+        const float t = HitTime(f, th, to, th.homing > 0 ? until : std::min(until, straightUntil));
         if (t < 0) continue;
         // Sooner is much worse: one shot now outweighs a few that a later look can still avoid.
         const float horizon = (th.homing > 0 ? kMissileHorizon : kHorizon) + kCoarseStep;
@@ -236,6 +427,17 @@ float Bot::Chased(const Field& f, Vec2 to) {
     return pressure;
 }
 
+bool Bot::Cornered(const Field& f, Vec2 target) {
+    const Field g = WithoutMissiles(f);
+    if (!f.pattern) return FirstHit(g, target) < kBombLead;
+    float alive = 0;
+    Room(g, target, &alive);
+    float leg = 1e30f;
+    for (const Threat& th : g.threats)
+        if (const float t = HitTime(g, th, target, RoomGrid::kSlice); t >= 0) leg = std::min(leg, t);
+    return std::min(leg, alive) < kPatternBombLead;
+}
+
 const Bot::Threat* Bot::Culprit(const Field& f) {
     const Threat* best = nullptr;
     float nearest = 1e30f;
@@ -252,11 +454,18 @@ const Bot::Threat* Bot::Culprit(const Field& f) {
     return nearest < 2.0f ? best : nullptr;
 }
 
+float Bot::Room(const Field& f, Vec2 to, float* alive) {
+    RoomGrid grid(f);
+    return grid.Room(Leg(f.ship, to).At(RoomGrid::kSlice), alive);
+}
+
 Vec2 Bot::ChooseTarget(const Field& f) {
     Vec2 best = f.ship;
     float bestScore = 1e30f;
     // Above a banner the ship's floor rises: the resting row keeps its room to dodge downwards.
     const float restY = std::max(kRestY, f.floor + (kRestY - kMinY));
+    std::optional<RoomGrid> grid;
+    if (f.pattern) grid.emplace(f);
     // The score of going to `c`, from what its threats weigh (`score`) on.
     auto rest = [&](Vec2 c, float score) {
         if (f.hasAim) score += 0.7f * std::fabs(c.x - f.aimX);
@@ -277,7 +486,17 @@ Vec2 Bot::ChooseTarget(const Field& f) {
         // Threats only add to a score (and rounding keeps that order): a place that cannot beat the best
         // even with none is not weighed against them.
         if (rest(c, bonus) >= bestScore - 1e-4f) return;
-        const float score = rest(c, Danger(f, c) * 100.0f + Chased(f, c) * 8.0f + bonus);
+        float score = 0;
+        if (grid) {
+            // While a boss's pattern flies, a move is judged by its first slice and by the room it leaves
+            // after it, not by standing at its end for the whole look: the pattern is crossed, not waited
+            // out. The room only adds too, and its flood is the costly part.
+            score = rest(c, Danger(f, c, 1e30f, RoomGrid::kSlice) * 100.0f + Chased(f, c) * 8.0f + bonus);
+            if (score >= bestScore - 1e-4f) return;
+            score += kRoomWeight * (1.0f - grid->Room(Leg(f.ship, c).At(RoomGrid::kSlice)));
+        } else {
+            score = rest(c, Danger(f, c) * 100.0f + Chased(f, c) * 8.0f + bonus);
+        }
         if (score < bestScore - 1e-4f) {
             bestScore = score;
             best = c;
@@ -294,6 +513,7 @@ Vec2 Bot::ChooseTarget(const Field& f) {
         }
     for (float y : {restY, -3.9f, -3.2f, -2.5f, -1.8f, -1.1f})
         for (float x = kMinX; x <= kMaxX + 1e-4f; x += 0.2f) consider({x, y});
+    if (grid) return best;  // the room already looks past the first slice
     if (const float danger = Danger(f, best); danger > 0) {
         if (const Vec2 way = TwoLegs(f, danger); way.x != f.ship.x || way.y != f.ship.y) return way;
     }
@@ -350,6 +570,7 @@ Bot::Field Bot::Look() {
     f.ship = ship ? ship->node().position().xy() : Vec2{};
     if (ship && ship->collider) {
         f.shipHalf = HalfExtents(*ship->collider);
+        f.hull = Outline(*ship->collider);
     }
     if (ship) f.floor = std::max(kMinY, ship->FloorY());
     std::vector<engine::Collider2D*> found;
@@ -385,12 +606,21 @@ Bot::Field Bot::Look() {
                 if (span > 0) track.vel = (pos - track.was[track.next]) * (1.0f / span);
             }
         }
-        track.was[track.next] = pos;
-        track.wasAge[track.next] = track.age;
-        track.next = (track.next + 1) % Track::kFrames;
-        track.count = std::min(track.count + 1, Track::kFrames);
         // A jump (a reused object placed elsewhere) is no speed.
         if (Length(track.vel) > 30.0f) track.vel = {};
+        const float speed = Length(track.vel);
+        if (track.count == Track::kFrames) {
+            // How its speed grew over the frames kept, a jump or a start counting as none.
+            const float span = track.age - track.wasAge[track.next], was = track.wasSpeed[track.next];
+            track.accel = span > 0 && was > 0 && speed > 0
+                              ? std::clamp((speed - was) / span, -kMaxAccel, kMaxAccel)
+                              : 0;
+        }
+        track.was[track.next] = pos;
+        track.wasAge[track.next] = track.age;
+        track.wasSpeed[track.next] = speed;
+        track.next = (track.next + 1) % Track::kFrames;
+        track.count = std::min(track.count + 1, Track::kFrames);
         const Vec2 vel = track.vel;
         seen[c] = track;
         const int layer = n.layer();
@@ -416,7 +646,7 @@ Bot::Field Bot::Look() {
             } else {
                 // A boss's pattern flies slow and straight: it is threaded closely, as a player does.
                 f.pattern = true;
-                f.threats.push_back({pos, vel, half, Kind::Shot, 0, 0, kPatternMargin});
+                f.threats.push_back({pos, vel, half, Kind::Shot, 0, 0, kPatternMargin, track.accel});
             }
             continue;
         }
@@ -595,7 +825,10 @@ void Bot::Play() {
     ++gStats.playFrames;
     if (bomb_ == BombStep::Lifted) {
         bomb_ = Press("Rocket") ? BombStep::Pressed : BombStep::None;
-        if (bomb_ == BombStep::Pressed) ++gStats.bombs;
+        if (bomb_ == BombStep::Pressed) {
+            ++gStats.bombs;
+            bombAgainAt_ = engine::Time::FrameCount() + kBombAgain;
+        }
         waitUntil_ = 0;
         return;
     }
@@ -609,12 +842,19 @@ void Bot::Play() {
     }
     f.keep = target_;
     f.hasKeep = hasTarget_;
+    // The ship shows the finger's last move in the next frame: a pattern is threaded from where it will be, a
+    // step of the finger ahead of where it is seen.
+    if (f.pattern) {
+        const Vec2 next = finger_ - pressOffset_;
+        f.ship = {std::clamp(next.x, kMinX, kMaxX), std::clamp(next.y, f.floor, kMaxY)};
+    }
     const Vec2 target = ChooseTarget(f);
     target_ = target;
     hasTarget_ = true;
     // Cornered: whatever way it goes, something hits it within a moment.
     const GamePlayManager* gpm = GamePlayManager::Instance;
-    if (gpm && gpm->rocket > 0 && FirstHit(WithoutMissiles(f), target) < kBombLead) {
+    if (gpm && gpm->rocket > 0 && (!f.pattern || engine::Time::FrameCount() >= bombAgainAt_) &&
+        Cornered(f, target)) {
         Lift();
         bomb_ = BombStep::Lifted;
         return;

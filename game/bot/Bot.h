@@ -2,9 +2,10 @@
 // The autopilot (--bot): plays as a player would, through the same touch input a finger gives. It walks the
 // menus by pressing buttons, rests a finger on the ship (normal speed) and steers it: under the formation to
 // shoot, away from what would hit it in the next moments (drops, enemy shots, divers, missiles, meteors, boss
-// patterns), towards coins and weapons, and it fires the screen bomb when no way out is left. After a game
-// over it takes a free continue when one is offered, else it restarts. It reads the scene to decide, never
-// touches the game's state: everything it does goes in as touches. Same seed, same run.
+// patterns, threaded by the clear room each move leaves), towards coins and weapons, and it fires the screen
+// bomb when no way out is left. After a game over it takes a free continue when one is offered, else it
+// restarts. It reads the scene to decide, never touches the game's state: everything it does goes in as
+// touches. Same seed, same run.
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -71,15 +72,25 @@ class Bot : public engine::Behaviour<Bot> {
         float homing = 0;   // a missile's speed: it steers at the ship instead of flying straight on
         float life = 3.0f;  // a missile's seconds of flight left
         float margin = kMargin;
+        float accel = 0;  // along its heading, units per second per second (a boss's speeding shots)
+        // Where it is `t` seconds on, flying straight.
+        engine::Vec2 At(float t) const;
     };
     struct Lure {
         engine::Vec2 pos;
         float weight = 1;
     };
+    // A slice of the ship's hull across its height, from its centre: a shot that meets the nose's narrow
+    // slice misses the wide wings below.
+    struct Band {
+        float y0, y1, x0, x1;
+    };
+    static constexpr int kBands = 4;
     struct Field {
         engine::Vec2 ship{};
         engine::Vec2 shipHalf{0.3f, 0.3f};
-        float floor = kMinY;  // the lowest the finger can take the ship now (higher above an ad banner)
+        std::vector<Band> hull;  // the ship's outline in bands (empty: its box)
+        float floor = kMinY;     // the lowest the finger can take the ship now (higher above an ad banner)
         std::vector<Threat> threats;
         std::vector<Lure> lures;  // pickups worth taking
         float aimX = 0;           // under what to shoot
@@ -91,14 +102,25 @@ class Bot : public engine::Behaviour<Bot> {
         bool hasKeep = false;
     };
     // Seconds of the coming moment a ship moving to `to` (at the finger's speed) would overlap a threat; 0
-    // when it stays clear. Earlier hits weigh more.
-    static float Danger(const Field& f, engine::Vec2 to, float until = 1e30f);
+    // when it stays clear. Earlier hits weigh more. Straight threats are looked at for `straightUntil`
+    // seconds at most.
+    static float Danger(const Field& f, engine::Vec2 to, float until = 1e30f, float straightUntil = 1e30f);
     // Seconds until the first threat would meet a ship going to `to` (a large number when none does).
     static float FirstHit(const Field& f, engine::Vec2 to);
     // How hard the homing missiles would press a ship going to `to` over the rest of their flight (0: none
     // comes near).
     static float Chased(const Field& f, engine::Vec2 to);
+    // The clear room a ship going to `to` keeps over the coming moment while a boss's pattern flies: 0 when
+    // every way on from where its first slice ends is caught within the look, 1 when room enough stays clear
+    // in every slice. `alive`, when given, gets the seconds until no clear place is left to it.
+    static float Room(const Field& f, engine::Vec2 to, float* alive = nullptr);
     static engine::Vec2 ChooseTarget(const Field& f);
+    // The bands of the ship's outline a shot is tested against (its box when the outline is not known).
+    static std::vector<Band> Hull(const Field& f);
+    // Whether a threat at `at` meets the ship at `ship`.
+    static bool Touches(const Field& f, const Threat& th, engine::Vec2 at, engine::Vec2 ship);
+    // Whatever way the ship goes to `target`, something the bomb clears hits it within a moment.
+    static bool Cornered(const Field& f, engine::Vec2 target);
     // The field as seen this frame (speeds from what it saw the frame before). Public so that other hands can
     // play from the same eyes (a test drives a gamepad's stick towards ChooseTarget).
     Field Look();
@@ -133,6 +155,7 @@ class Bot : public engine::Behaviour<Bot> {
     engine::Vec2 releaseAt_{};     // screen
     int64_t waitUntil_ = 60;       // the frame of the next menu press: a first look, then a pause per press
     BombStep bomb_ = BombStep::None;
+    int64_t bombAgainAt_ = 0;  // the first frame a new bomb may be pressed
     bool triedContinue_ = false;
     bool sawGameOver_ = false, sawComplete_ = false;
     Field last_;  // what the finger saw in the last frame of play
@@ -148,6 +171,8 @@ class Bot : public engine::Behaviour<Bot> {
         static constexpr int kFrames = 6;
         std::array<engine::Vec2, kFrames> was{};
         std::array<float, kFrames> wasAge{};
+        std::array<float, kFrames> wasSpeed{};
+        float accel = 0;  // how fast its speed grows
         int next = 0, count = 0;
     };
     std::unordered_map<const engine::Collider2D*, Track> lastPos_;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 #include "game/bot/Bot.h"
 
@@ -151,6 +152,100 @@ TEST(BotHits, TheNearestShapeIsWhatHitTheShip) {
     Bot::Field far = Calm();
     far.threats.push_back({{2.5f, 2.0f}, {0, -3}, {0.2f, 0.2f}, Bot::Kind::Shot});
     EXPECT_EQ(Bot::Culprit(far), nullptr);  // nothing was near: the hit is counted without a cause
+}
+
+// A boss's arm sweeps right towards the wall: a column of shots from below the floor to above the ship's
+// rectangle, with one gap; the ship is low, ahead of it. It can run on to the wall, where the arm catches it,
+// or let the arm pass it by through the gap.
+Bot::Field ArmSweepingRight(bool gap) {
+    Bot::Field f = Calm();
+    f.ship = {2.4f, -4.6f};
+    f.pattern = true;
+    for (float y = -5.3f; y < -0.4f; y += 0.2f) {
+        if (gap && y > -4.3f && y < -2.9f) continue;  // the gap, from -4.4 to -2.8
+        f.threats.push_back({{0.6f, y}, {2.5f, 0}, {0.1f, 0.1f}, Bot::Kind::Shot, 0, 0, Bot::kPatternMargin});
+    }
+    return f;
+}
+
+TEST(BotRoom, AnArmSweepingToTheWallIsCrossedThroughItsGap) {
+    Bot::Field f = ArmSweepingRight(true);
+    float alive = 0;
+    EXPECT_GT(Bot::Room(f, {2.4f, -3.6f}, &alive), 0.95f);
+    EXPECT_FLOAT_EQ(alive, 1.2f);
+    // Frame by frame, the finger going where the bot chooses: the arm never touches the ship, which ends up
+    // behind it.
+    constexpr float dt = 1.0f / 60;
+    for (int frame = 0; frame < 120; ++frame) {
+        const Vec2 to = Bot::ChooseTarget(f);
+        f.keep = to;
+        f.hasKeep = true;
+        Vec2 step = to - f.ship;
+        if (const float len = Length(step); len > Bot::kFingerSpeed * dt)
+            step = step * (Bot::kFingerSpeed * dt / len);
+        f.ship = f.ship + step;
+        for (Bot::Threat& th : f.threats) {
+            th.pos = th.pos + th.vel * dt;
+            ASSERT_FALSE(std::fabs(th.pos.x - f.ship.x) < th.half.x + f.shipHalf.x &&
+                         std::fabs(th.pos.y - f.ship.y) < th.half.y + f.shipHalf.y)
+                << "frame " << frame << " ship " << f.ship.x << " " << f.ship.y;
+        }
+    }
+    EXPECT_LT(f.ship.x, f.threats[0].pos.x);
+    // Without the gap the arm leaves no way out: the room runs out before the look ends.
+    const Bot::Field closed = ArmSweepingRight(false);
+    EXPECT_LT(Bot::Room(closed, Bot::ChooseTarget(closed), &alive), 0.8f);
+    EXPECT_LT(alive, 1.0f);
+}
+
+TEST(BotRoom, NothingNearLeavesAllTheRoom) {
+    Bot::Field f = Calm();
+    f.pattern = true;
+    f.threats.push_back({{0, 5.0f}, {0, -2.5f}, {0.1f, 0.1f}, Bot::Kind::Shot, 0, 0, Bot::kPatternMargin});
+    float alive = 0;
+    EXPECT_FLOAT_EQ(Bot::Room(f, f.ship, &alive), 1.0f);
+    EXPECT_FLOAT_EQ(alive, 1.2f);
+}
+
+TEST(BotRoom, APatternShotIsTestedAgainstTheHullsBands) {
+    // The ship's outline: wide wings low, a narrow nose on top (the shape of the shipped hull).
+    const std::vector<Bot::Band> hull = {{-0.4f, -0.19f, -0.42f, 0.42f},
+                                         {-0.19f, 0.03f, -0.41f, 0.41f},
+                                         {0.03f, 0.24f, -0.31f, 0.31f},
+                                         {0.24f, 0.45f, -0.16f, 0.16f}};
+    const Bot::Threat shot{{0, 0}, {}, {0.1f, 0.1f}, Bot::Kind::Shot, 0, 0, Bot::kPatternMargin};
+    struct Case {
+        const char* what;
+        Vec2 at;       // from the ship's centre
+        bool pattern;  // a boss's pattern flies
+        bool touches;
+    } cases[] = {
+        {"beside the nose", {0.45f, 0.42f}, true, false},
+        {"beside the nose, no pattern (the box)", {0.45f, 0.42f}, false, true},
+        {"beside the wings", {0.5f, -0.3f}, true, true},
+        {"clear of the wings", {0.62f, -0.3f}, true, false},
+        {"above the nose", {0.0f, 0.58f}, true, true},
+    };
+    for (const Case& c : cases) {
+        Bot::Field f = Calm();
+        f.ship = {0, 0};
+        f.shipHalf = {0.42f, 0.45f};
+        f.hull = hull;
+        f.pattern = c.pattern;
+        EXPECT_EQ(Bot::Touches(f, shot, c.at, f.ship), c.touches) << c.what;
+    }
+}
+
+TEST(BotRoom, ASpeedingShotIsFollowedAlongItsHeading) {
+    struct Case {
+        float speed, accel, t, expected;  // distance flown
+    } cases[] = {{2, 0, 1, 2}, {2, 1, 1, 2.5f}, {1, -2, 1, 0.25f}, {3, 0.8f, 0.5f, 1.6f}};
+    for (const Case& c : cases) {
+        const Bot::Threat th{{1, 1}, {0, -c.speed}, {0.1f, 0.1f}, Bot::Kind::Shot, 0, 0, 0, c.accel};
+        const Vec2 at = th.At(c.t);
+        EXPECT_NEAR(at.x, 1.0f, 1e-5f);
+        EXPECT_NEAR(1.0f - at.y, c.expected, 1e-4f) << c.speed << " " << c.accel;
+    }
 }
 
 }  // namespace
