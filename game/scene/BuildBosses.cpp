@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/anim/SkeletonAnim.h"
+#include "engine/anim/SkeletonData.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/Json.h"
 #include "engine/core/Log.h"
@@ -305,8 +306,14 @@ Node& MakeBoss(GameSceneContext& ctx, const BossFile& file, const PatternReader&
     Node& shape = root.CreateChild("Body");
     shape.SetTag(tags::kEnemy);
     shape.SetLayer(layers::kEnemy);
-    // The skeleton when the boss has one, else its single picture.
+    // The skeleton when the boss has one that can be drawn, else its single picture: a skeleton file whose
+    // bones or slots cannot be read (told once, by the loader) would leave only the health bar on screen.
+    std::shared_ptr<const engine::SkeletonData> skeleton;
     if (!look.anim.empty() && engine::Assets::Exists(look.anim)) {
+        bool ok = false;
+        skeleton = engine::SkeletonData::Load(look.anim, ok);
+    }
+    if (skeleton) {
         auto& anim = shape.AddComponent<engine::SkeletonAnim>();
         anim.asset = look.anim;
         anim.animation = "idle";
