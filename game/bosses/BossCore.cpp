@@ -17,6 +17,7 @@
 #include "game/enemies/EnemyManager.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/GamePlayManager.h"
+#include "game/levels/Formation.h"
 #include "game/levels/LoadMap.h"
 #include "game/player/Item.h"
 
@@ -28,9 +29,6 @@ std::vector<BossCore*>& AllBosses() {
     static std::vector<BossCore*> all;
     return all;
 }
-
-// The play field's half width: enemies and bosses outside it cannot be hit.
-constexpr float kFieldHalfWidth = 3.6f;
 
 constexpr engine::Color kHitTint{1.0f, 0.6f, 0.52f, 1.0f};
 constexpr float kHitTintSeconds = 0.07f;

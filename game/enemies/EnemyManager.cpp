@@ -15,6 +15,7 @@
 #include "game/core/Messages.h"
 #include "game/core/SoundManager.h"
 #include "game/enemies/Enemy.h"
+#include "game/levels/Formation.h"
 #include "game/levels/LoadMap.h"
 #include "game/player/Item.h"
 
@@ -292,7 +293,8 @@ Enemy* EnemyManager::InitEnemy(Vec3 at, const Node* from) {
 }
 
 bool EnemyManager::isEnableOnHit(Vec3 pos) {
-    return pos.x > -3.6f && pos.x < 3.6f && pos.y > -6.4f && pos.y < 6.4f;
+    return pos.x > -kFieldHalfWidth && pos.x < kFieldHalfWidth && pos.y > -kFieldHalfHeight &&
+           pos.y < kFieldHalfHeight;
 }
 
 int EnemyManager::CountActiveEnemies() const {

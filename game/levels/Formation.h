@@ -14,6 +14,13 @@ struct FormationGrid {
     float distance = 0.8f;  // cell spacing of the running wave, world units
 };
 
+// The play field: enemies inside -kFieldHalfWidth < x < kFieldHalfWidth, -kFieldHalfHeight < y <
+// kFieldHalfHeight (world units) can be hit. The formation root rests at x = 0, y = kFormationY and sways
+// sideways from there.
+inline constexpr float kFieldHalfWidth = 3.6f;
+inline constexpr float kFieldHalfHeight = 6.4f;
+inline constexpr float kFormationY = 4.0f;
+
 // A `dis` of exactly -1 means "the grid's own spacing"; any other value (0 included) is used as given.
 inline constexpr float kGridSpacing = -1.0f;
 

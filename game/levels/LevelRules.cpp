@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "game/levels/Formation.h"
 #include "game/levels/LevelJson.h"
 
 namespace game {
@@ -98,8 +99,27 @@ void CheckGeometry(const InfoMap& wave, int w, Problems& p) {
     }
 }
 
-// Health, cell and delay of one grid entry or space ship.
-void CheckSlot(const InfoMap& wave, const InfoEnemy& en, int w, const std::string& path, Problems& p) {
+// Shots hurt an enemy only inside the play field. An enemy that comes to rest in a cell outside it (with the
+// formation centred; the sway only takes it there for a moment) could never be shot down, and its wave would
+// never end.
+void CheckCellInField(const InfoMap& wave, const InfoEnemy& en, int w, const std::string& path, Problems& p) {
+    const engine::Vec3 cell =
+        GridToVector(FormationGrid{wave.Width, wave.Distance}, static_cast<float>(en.dx),
+                     static_cast<float>(en.dy), kGridSpacing) +
+        engine::Vec3{0, kFormationY, 0};
+    if (std::fabs(cell.x) < kFieldHalfWidth && cell.y > -kFieldHalfHeight) return;
+    p.Add(w, path,
+          "cell (" + std::to_string(en.dx) + ", " + std::to_string(en.dy) + ") lies at x " + Num(cell.x) +
+              ", y " + Num(cell.y) + " for Width " + std::to_string(wave.Width) + " and Distance " +
+              Num(wave.Distance) + ", outside the field where shots hurt (-" + Num(kFieldHalfWidth) +
+              " < x < " + Num(kFieldHalfWidth) + ", y above -" + Num(kFieldHalfHeight) +
+              "): nothing could shoot it down there and the wave would never end");
+}
+
+// Health, cell and delay of one grid entry or space ship; `holdsCell` when it comes to rest in its cell (not
+// a meteor, nor a bird that loops its path for good).
+void CheckSlot(const InfoMap& wave, const InfoEnemy& en, int w, const std::string& path, Problems& p,
+               bool holdsCell) {
     if (en.Health < 1 || en.Health > kMaxHealth) {
         p.Add(w, path + ".Health",
               "must be 1.." + std::to_string(kMaxHealth) + ", is " + std::to_string(en.Health));
@@ -109,9 +129,12 @@ void CheckSlot(const InfoMap& wave, const InfoEnemy& en, int w, const std::strin
               "column " + std::to_string(en.dx) + " is outside the grid (0.." +
                   std::to_string(wave.Width - 1) + " for Width " + std::to_string(wave.Width) + ")");
     }
+    const bool inGrid = en.dx >= 0 && en.dx < wave.Width;
     if (en.dy < 0 || en.dy > kMaxRow) {
         p.Add(w, path + ".dy",
               "row " + std::to_string(en.dy) + " is outside the rows 0.." + std::to_string(kMaxRow));
+    } else if (holdsCell && inGrid && Within(wave.Distance, 0, kMaxDistance, true)) {
+        CheckCellInField(wave, en, w, path, p);
     }
     if (!Within(en.Delay, 0, kMaxDelay)) {
         p.Add(w, path + ".Delay", "must be 0.." + Num(kMaxDelay) + " seconds, is " + Num(en.Delay));
@@ -120,6 +143,7 @@ void CheckSlot(const InfoMap& wave, const InfoEnemy& en, int w, const std::strin
 
 void CheckEnemies(const InfoMap& wave, int w, bool meteor, const LevelTemplates& t, Problems& p) {
     const std::vector<bool>& table = meteor ? t.meteor : t.enemy;
+    const bool loops = !meteor && !wave.namePath.empty() && !wave.namePath[0].empty() && wave.Loop;
     std::set<int> reportedKinds;
     for (std::size_t g = 0; g < wave.Grid->size(); ++g) {
         const auto& list = (*wave.Grid)[g].listEnemy;
@@ -143,7 +167,7 @@ void CheckEnemies(const InfoMap& wave, int w, bool meteor, const LevelTemplates&
                 p.Add(w, path + ".Type",
                       std::to_string(type) + " fires homing missiles, but the game has no missile template");
             }
-            CheckSlot(wave, en, w, path, p);
+            CheckSlot(wave, en, w, path, p, !meteor && !loops);
         }
     }
 }
@@ -158,7 +182,7 @@ void CheckSpaceShips(const InfoMap& wave, int w, const LevelTemplates& t, Proble
                   std::to_string(type) + " has no space-ship template; space ships are kind " +
                       LevelTemplates::Values(t.spaceShip));
         }
-        CheckSlot(wave, en, w, path, p);
+        CheckSlot(wave, en, w, path, p, true);
         if (en.Arrow != 1 && en.Arrow != -1) {
             p.Add(w, path + ".Arrow",
                   std::to_string(en.Arrow) + " is not a side (1 slides in from the right, -1 from the left)");

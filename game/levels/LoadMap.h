@@ -85,7 +85,7 @@ class LoadMap : public engine::Behaviour<LoadMap> {
     void FitSway(const InfoMap& wave);
     float swayLeft() const { return swayLeft_; }
     float swayRight() const { return swayRight_; }
-    static constexpr float kFieldHalfWidth = 3.6f;
+    static constexpr float kFieldHalfWidth = game::kFieldHalfWidth;
     static constexpr float kBirdHalfWidth = 0.4f;  // the widest enemy is 0.8 across
 
     // Spawners (timed sequences of the loader, so ResetData and NextMap stop the ones still waiting).

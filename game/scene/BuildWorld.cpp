@@ -5,6 +5,7 @@
 #include "engine/render/SpriteView.h"
 #include "game/gameplay/GamePlay.h"
 #include "game/gameplay/LoadingManager.h"
+#include "game/levels/Formation.h"
 #include "game/levels/LoadMap.h"
 #include "game/levels/ScrollingBackground.h"
 #include "game/levels/WaypointManager.h"
@@ -38,7 +39,7 @@ void BuildSky(GameSceneContext& ctx, LoadMap& loader) {
 
 void BuildLevels(GameSceneContext& ctx) {
     engine::Node& root = ctx.world->CreateChild("LoadMap");
-    root.SetLocalPosition({0, 4.0f, 0});
+    root.SetLocalPosition({0, kFormationY, 0});
     LoadMap& loader = root.AddComponent<LoadMap>();
     ctx.loadMap = &loader;
     if (ctx.loading) ctx.loading->loadMap = &loader;

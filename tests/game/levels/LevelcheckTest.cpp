@@ -62,6 +62,10 @@ TEST(LevelcheckTest, SoundLevelPasses) {
 }
 
 TEST(LevelcheckTest, BrokenCopiesAreNamed) {
+    const std::string kOutside =
+        ", outside the field where shots hurt (-3.6 < x < 3.6, y above -6.4): nothing could shoot it down "
+        "there "
+        "and the wave would never end";
     struct Case {
         const char* label;
         std::function<void(json&)> breakIt;
@@ -131,6 +135,33 @@ TEST(LevelcheckTest, BrokenCopiesAreNamed) {
          "Maps/Map3.json: wave 1: SpaceShips[0]: cell (0, 0) is already taken by Grid[0].listEnemy[0]"},
         {"column outside the grid", [](json& j) { j["lsInfo"][0]["Grid"][0]["listEnemy"][1]["dx"] = 7; },
          "Maps/Map3.json: wave 1: Grid[0].listEnemy[1].dx: column 7 is outside the grid (0..6 for Width 7)"},
+        // Shots hurt only inside the field: an enemy resting in a cell outside it could never be shot down.
+        {"a formation too wide for the field", [](json& j) { j["lsInfo"][0]["Distance"] = 1.2; },
+         "Maps/Map3.json: wave 1: Grid[0].listEnemy[0]: cell (0, 0) lies at x -4.2, y 4 for Width 7 and "
+         "Distance 1.2" +
+             kOutside},
+        {"an enemy past the right edge", [](json& j) { j["lsInfo"][0]["Distance"] = 1.5; },
+         "Maps/Map3.json: wave 1: Grid[0].listEnemy[1]: cell (6, 0) lies at x 3.75, y 4 for Width 7 and "
+         "Distance 1.5" +
+             kOutside},
+        {"an enemy below the field", [](json& j) { j["lsInfo"][0]["Grid"][0]["listEnemy"][0]["dy"] = 16; },
+         "Maps/Map3.json: wave 1: Grid[0].listEnemy[0]: cell (0, 16) lies at x -2.8, y -8.8 for Width 7 and "
+         "Distance 0.8" +
+             kOutside},
+        {"a path bird whose path ends in a cell outside the field",
+         [](json& j) { j["lsInfo"][1]["Distance"] = 2; },
+         "Maps/Map3.json: wave 2: Grid[0].listEnemy[0]: cell (1, 0) lies at x -6, y 4 for Width 8 and "
+         "Distance 2" +
+             kOutside},
+        {"a space ship beyond the side",
+         [](json& j) {
+             j["lsInfo"][1]["SpaceShips"] =
+                 json::parse(R"([{"Type": 22, "Health": 5, "dx": 7, "dy": 2, "Arrow": 1}])");
+             j["lsInfo"][1]["Distance"] = 1.25;
+         },
+         "Maps/Map3.json: wave 2: SpaceShips[0]: cell (7, 2) lies at x 3.75, y 1.5 for Width 8 and Distance "
+         "1.25" +
+             kOutside},
         {"two enemies in one cell",
          [](json& j) {
              j["lsInfo"][0]["Grid"][1]["listEnemy"][0].update({{"dx", 6}, {"dy", 0}});
@@ -208,6 +239,18 @@ TEST(LevelcheckTest, BrokenCopiesAreNamed) {
             << c.label << "\nwanted: " << c.message << "\ngot:\n"
             << (failures.empty() ? std::string("(nothing)") : failures.front());
     }
+}
+
+// Meteors cross the field and birds of a looping path wave never settle: where their cells lie is no matter.
+TEST(LevelcheckTest, OnlyEnemiesThatComeToRestInACellNeedItInsideTheField) {
+    json level = SoundLevel();
+    level["lsInfo"][1]["Distance"] = 2;
+    level["lsInfo"][1]["Loop"] = true;
+    level["lsInfo"][2]["Distance"] = 2;
+    level["lsInfo"][2]["Grid"][0]["listEnemy"][0]["dy"] = 12;  // a slanting meteor starts high above
+    EXPECT_EQ(Check(level), std::vector<std::string>{});
+    level["lsInfo"][1]["Loop"] = false;
+    EXPECT_EQ(Check(level).size(), 2u) << "once through, the two path birds glide into their cells";
 }
 
 // A missile bird is refused only where the game has no missile for it to launch; once per kind and wave.
