@@ -79,7 +79,7 @@ json BuildDump(const DumpHook& hook, std::string_view only) {
     // The button the keys' focus rests on, by node name; "none" while it does not show.
     UiButton* focused = UiNavigator::Current() ? UiNavigator::Current()->focused() : nullptr;
     out["focus"] = focused ? focused->node().name() : std::string("none");
-    out["audio"] = {{"listenerVolume", Audio::ListenerVolume()}};
+    if (DumpWants("audio")) out["audio"] = {{"listenerVolume", Audio::ListenerVolume()}};
     if (hook) hook(out);
     gOnly.clear();
     NormalizeNumbers(out);

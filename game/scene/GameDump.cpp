@@ -61,35 +61,43 @@ int CountActive() {
 void DumpSession(nlohmann::json& out) {
     out["state"] = std::string(Name(GamePlayManager::state));
     const GamePlayManager* gpm = GamePlayManager::Instance;
-    auto& hud = out["hud"];
-    hud["health"] = gpm ? gpm->health : 0;
-    hud["rocket"] = gpm ? gpm->rocket : 0;
-    hud["bullet"] = gpm ? gpm->bullet : 1;
-    hud["mana"] = gpm ? gpm->mana : 0;
-    hud["score"] = gpm ? gpm->score : 0;
-    hud["map"] = gpm ? gpm->map : 0;
-    // The wave banner as the player sees it ("WAVE 2/5:"), empty once it has cleared or while it is hidden.
-    const GamePlay* field = GamePlay::Instance;
-    hud["wave"] = field && field->txtInfo && field->txtInfo->enabled ? field->txtInfo->text : std::string();
+    if (engine::DumpWants("hud")) {
+        auto& hud = out["hud"];
+        hud["health"] = gpm ? gpm->health : 0;
+        hud["rocket"] = gpm ? gpm->rocket : 0;
+        hud["bullet"] = gpm ? gpm->bullet : 1;
+        hud["mana"] = gpm ? gpm->mana : 0;
+        hud["score"] = gpm ? gpm->score : 0;
+        hud["map"] = gpm ? gpm->map : 0;
+        // The wave banner as the player sees it ("WAVE 2/5:"), empty once it has cleared or while it is
+        // hidden.
+        const GamePlay* field = GamePlay::Instance;
+        hud["wave"] =
+            field && field->txtInfo && field->txtInfo->enabled ? field->txtInfo->text : std::string();
+    }
     out["weapon"] = std::string(Name(gpm ? gpm->typeBullet : TypeBullet::Bullet1));
     const PlayerController* ship = PlayerController::Instance;
     out["maxFire"] = ship ? ship->isMaxBullet : false;
 
-    auto& loader = out["loader"];
-    loader["idMap"] = LoadMap::idMap.get();
-    loader["currentWave"] = LoadMap::currentWave.get();
-    loader["countWave"] = LoadMap::countWave.get();
-    loader["isDone"] = LoadMap::isDone.get();
-    loader["idBoss"] = LoadMap::idBoss.get();
+    if (engine::DumpWants("loader")) {
+        auto& loader = out["loader"];
+        loader["idMap"] = LoadMap::idMap.get();
+        loader["currentWave"] = LoadMap::currentWave.get();
+        loader["countWave"] = LoadMap::countWave.get();
+        loader["isDone"] = LoadMap::isDone.get();
+        loader["idBoss"] = LoadMap::idBoss.get();
+    }
 
-    auto& s = out["ship"];
-    const engine::Vec3 pos = ship ? ship->node().position() : engine::Vec3{};
-    s["x"] = pos.x;
-    s["y"] = pos.y;
-    s["active"] = ship ? ship->node().activeInHierarchy() : false;
-    s["isDie"] = PlayerController::isDie.get();
-    s["shield"] = ship && ship->goSafe ? ship->goSafe->activeInHierarchy() : false;
-    s["held"] = ship ? ship->IsHeld() : false;
+    if (engine::DumpWants("ship")) {
+        auto& s = out["ship"];
+        const engine::Vec3 pos = ship ? ship->node().position() : engine::Vec3{};
+        s["x"] = pos.x;
+        s["y"] = pos.y;
+        s["active"] = ship ? ship->node().activeInHierarchy() : false;
+        s["isDie"] = PlayerController::isDie.get();
+        s["shield"] = ship && ship->goSafe ? ship->goSafe->activeInHierarchy() : false;
+        s["held"] = ship ? ship->IsHeld() : false;
+    }
 
     // Each count walks the whole scene: left out when a script's check looks elsewhere.
     if (engine::DumpWants("counts")) {
@@ -104,16 +112,18 @@ void DumpSession(nlohmann::json& out) {
         counts["boss"] = BossCore::CountLive();
         counts["bossShots"] = engine::ShotPool::LiveCountAll();
     }
-    if (const BossCore* boss = BossCore::Live()) {
-        out["boss"] = {{"kind", std::string(Name(boss->typeBoss))},
-                       {"health", boss->Health},
-                       {"maxHealth", boss->MaxHealth},
-                       {"isDie", boss->isDie},
-                       {"shots", boss->ShotsFired()},
-                       {"x", boss->node().position().x},
-                       {"anim", boss->skeAni ? std::string(boss->skeAni->Current()) : std::string()}};
-    } else {
-        out["boss"] = nullptr;
+    if (engine::DumpWants("boss")) {
+        if (const BossCore* boss = BossCore::Live()) {
+            out["boss"] = {{"kind", std::string(Name(boss->typeBoss))},
+                           {"health", boss->Health},
+                           {"maxHealth", boss->MaxHealth},
+                           {"isDie", boss->isDie},
+                           {"shots", boss->ShotsFired()},
+                           {"x", boss->node().position().x},
+                           {"anim", boss->skeAni ? std::string(boss->skeAni->Current()) : std::string()}};
+        } else {
+            out["boss"] = nullptr;
+        }
     }
     const LoadMap* levelLoader = GameManager::Instance && GameManager::Instance->loadManager
                                      ? GameManager::Instance->loadManager->loadMap
@@ -121,23 +131,27 @@ void DumpSession(nlohmann::json& out) {
     out["pet"] = levelLoader && levelLoader->goPet && levelLoader->goPet->activeInHierarchy();
 
     const GameManager* gm = GameManager::Instance;
-    auto& panels = out["panels"];
-    panels["loading"] = Shown(gm ? gm->loadManager : nullptr);
-    panels["pause"] = Shown(gpm ? gpm->panelPause : nullptr);
-    panels["complete"] = Shown(gpm ? gpm->panelComplete : nullptr);
-    panels["gameOver"] = Shown(gpm ? gpm->panelGameOver : nullptr);
-    panels["moreLive"] = Shown(gpm && gpm->panelGameOver ? gpm->panelGameOver->moreLive : nullptr);
-    panels["setting"] = Shown(gm && gm->homeManager ? gm->homeManager->panelSetting.get() : nullptr);
-    const PanelShop* bonusShop =
-        gm && gm->selectLevelManager ? gm->selectLevelManager->panelShop.get() : nullptr;
-    panels["bonusShop"] = Shown(bonusShop);
-    panels["popupBuy"] = bonusShop && bonusShop->trnSelect && bonusShop->trnSelect->activeInHierarchy();
+    if (engine::DumpWants("panels")) {
+        auto& panels = out["panels"];
+        panels["loading"] = Shown(gm ? gm->loadManager : nullptr);
+        panels["pause"] = Shown(gpm ? gpm->panelPause : nullptr);
+        panels["complete"] = Shown(gpm ? gpm->panelComplete : nullptr);
+        panels["gameOver"] = Shown(gpm ? gpm->panelGameOver : nullptr);
+        panels["moreLive"] = Shown(gpm && gpm->panelGameOver ? gpm->panelGameOver->moreLive : nullptr);
+        panels["setting"] = Shown(gm && gm->homeManager ? gm->homeManager->panelSetting.get() : nullptr);
+        const PanelShop* bonusShop =
+            gm && gm->selectLevelManager ? gm->selectLevelManager->panelShop.get() : nullptr;
+        panels["bonusShop"] = Shown(bonusShop);
+        panels["popupBuy"] = bonusShop && bonusShop->trnSelect && bonusShop->trnSelect->activeInHierarchy();
+    }
 
     // What the loading screen shows: the bar's width and the tip line.
     const LoadingManager* lm = gm ? gm->loadManager : nullptr;
-    auto& ls = out["loadingScreen"];
-    ls["bar"] = lm && lm->imgProgress ? lm->imgProgress->size.x : 0.0f;
-    ls["tip"] = lm && lm->txtTips ? lm->txtTips->text : std::string();
+    if (engine::DumpWants("loadingScreen")) {
+        auto& ls = out["loadingScreen"];
+        ls["bar"] = lm && lm->imgProgress ? lm->imgProgress->size.x : 0.0f;
+        ls["tip"] = lm && lm->txtTips ? lm->txtTips->text : std::string();
+    }
 }
 
 // Every live enemy and meteor, the ones the wave check waits for, so that a wave that never ends names the
@@ -220,10 +234,10 @@ void DumpGameState(nlohmann::json& out) {
     out["endless"] = gm ? gm->isEndless : false;
     DumpSession(out);
     if (engine::DumpWants("enemies")) DumpEnemies(out);  // a walk of the whole scene too
-    DumpComplete(out);
-    DumpAds(out);
+    if (engine::DumpWants("complete")) DumpComplete(out);
+    if (engine::DumpWants("ads")) DumpAds(out);
     // Once the autopilot has had the finger in the run (--bot, a script's bot on), its tally stays.
-    if (Bot::enabled || Bot::stats().handed) {
+    if ((Bot::enabled || Bot::stats().handed) && engine::DumpWants("bot")) {
         const Bot::Stats& b = Bot::stats();
         const int64_t quiet = std::max(b.longestQuiet, engine::Time::FrameCount() - b.lastProgressFrame);
         out["bot"] = {{"deaths", b.deaths},     {"continues", b.continues}, {"restarts", b.restarts},
@@ -231,12 +245,14 @@ void DumpGameState(nlohmann::json& out) {
                       {"hits", b.hits},         {"diveHits", b.diveHits},   {"shotHits", b.shotHits},
                       {"dropHits", b.dropHits}, {"quietFrames", quiet},     {"playing", Bot::enabled}};
     }
-    auto& audio = out["audio"];
-    audio["listenerVolume"] = engine::Audio::ListenerVolume();
-    auto* sm = SoundManager::Instance.get();
-    audio["music"] = sm ? sm->musicName() : std::string();
-    audio["musicPlaying"] = sm && sm->SoundBG ? sm->SoundBG->IsPlaying() : false;
-    audio["musicMuted"] = sm && sm->SoundBG ? sm->SoundBG->mute : false;
+    if (engine::DumpWants("audio")) {
+        auto& audio = out["audio"];
+        audio["listenerVolume"] = engine::Audio::ListenerVolume();
+        auto* sm = SoundManager::Instance.get();
+        audio["music"] = sm ? sm->musicName() : std::string();
+        audio["musicPlaying"] = sm && sm->SoundBG ? sm->SoundBG->IsPlaying() : false;
+        audio["musicMuted"] = sm && sm->SoundBG ? sm->SoundBG->mute : false;
+    }
 }
 
 }  // namespace game

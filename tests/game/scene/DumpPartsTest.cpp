@@ -1,7 +1,7 @@
 // A script's condition is checked against the part of the state dump under its first key, built alone: at
 // each moment of a played level that part is the one the whole dump has, for every key, and the costly parts
-// (the scene-wide counts and list of enemies, the buttons, the preferences) are left out of a dump built for
-// another key.
+// (the scene-wide counts and list of enemies, the buttons, the preferences) and the game's objects (the HUD,
+// the panels, the ship, the sound) are left out of a dump built for another key.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -29,7 +29,8 @@ class DumpParts : public GameFixture {
             const nlohmann::json part = engine::BuildDump(DumpGameState, key);
             ASSERT_TRUE(part.contains(key)) << moment << ": " << key;
             EXPECT_EQ(part[key], value) << moment << ": " << key;
-            for (const char* costly : {"counts", "enemies", "buttons", "prefs"})
+            for (const char* costly :
+                 {"counts", "enemies", "buttons", "prefs", "hud", "panels", "ship", "audio"})
                 EXPECT_TRUE(key == costly || !part.contains(costly))
                     << moment << ": " << key << " has " << costly;
         }
