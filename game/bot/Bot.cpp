@@ -609,8 +609,10 @@ Bot::Field Bot::Look() {
         // A jump (a reused object placed elsewhere) is no speed.
         if (Length(track.vel) > 30.0f) track.vel = {};
         const float speed = Length(track.vel);
-        if (track.count == Track::kFrames) {
-            // How its speed grew over the frames kept, a jump or a start counting as none.
+        // Only a speed measured over the whole ring is true (a young shot's first frames stutter with the
+        // physics steps): the growth is told from two of them, a jump or a start counting as none.
+        const bool whole = track.count == Track::kFrames;
+        if (whole) {
             const float span = track.age - track.wasAge[track.next], was = track.wasSpeed[track.next];
             track.accel = span > 0 && was > 0 && speed > 0
                               ? std::clamp((speed - was) / span, -kMaxAccel, kMaxAccel)
@@ -618,7 +620,7 @@ Bot::Field Bot::Look() {
         }
         track.was[track.next] = pos;
         track.wasAge[track.next] = track.age;
-        track.wasSpeed[track.next] = speed;
+        track.wasSpeed[track.next] = whole ? speed : -1;
         track.next = (track.next + 1) % Track::kFrames;
         track.count = std::min(track.count + 1, Track::kFrames);
         const Vec2 vel = track.vel;
