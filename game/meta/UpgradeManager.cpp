@@ -1,6 +1,7 @@
 #include "game/meta/UpgradeManager.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -59,9 +60,11 @@ int32_t UpgradeManager::StoredLevel(const Row& row) {
     const int32_t stored = Prefs::GetInt(row.key);
     const int32_t p = std::clamp(stored, 0, std::max(n - 1, 0));
     if (p != stored) {
-        engine::Log::Warning(std::string("preference \"") + row.key + "\" held " + std::to_string(stored) +
-                             ", outside its table of " + std::to_string(n) + " levels; stored as " +
-                             std::to_string(p));
+        // Named as the store's own repairs are: the file, then the field.
+        const std::filesystem::path& file = Prefs::Store().path();
+        engine::Log::Warning((file.empty() ? std::string("preferences") : file.string()) + ": '" + row.key +
+                             "' " + std::to_string(stored) + " is outside the upgrade's table of " +
+                             std::to_string(n) + " levels and became " + std::to_string(p));
         Prefs::SetInt(row.key, p);
     }
     return p;

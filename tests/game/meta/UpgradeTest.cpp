@@ -1,7 +1,12 @@
 // The upgrade panel on the shop screen: fill of the level rows, prices from the configuration record, buying
 // and the top level.
-#include <string>
+#include <unistd.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/core/PrefKeys.h"
 #include "game/meta/UpgradeManager.h"
@@ -113,7 +118,12 @@ TEST_F(Upgrades, TheLastPurchaseShowsAFullRowAndMaxWithoutACoin) {
     EXPECT_TRUE(up().btnUpgradeMax->interactable);
 }
 
+// Each level brought inside is told once, naming the preference file and the field.
 TEST_F(Upgrades, AStoredLevelOutsideItsTableIsBroughtInside) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("starflock-upgrades-" + std::to_string(::getpid()) + ".json");
+    std::filesystem::remove(file);
+    Prefs::Open(file);
     const int topMax = static_cast<int>(data().valueMax.size()) - 1;
     struct Case {
         int power, max;          // stored
@@ -127,13 +137,30 @@ TEST_F(Upgrades, AStoredLevelOutsideItsTableIsBroughtInside) {
     for (const Case& c : cases) {
         Prefs::SetInt(prefkeys::kPower, c.power);
         Prefs::SetInt(prefkeys::kMaxPower, c.max);
+        std::vector<std::string> warnings;
+        const int id = engine::Log::Subscribe([&](const engine::LogEntry& e) {
+            if (e.type == engine::LogType::Warning) warnings.push_back(e.condition);
+        });
         OpenShop();
+        gm().ChangeState(Scene::HOME);
+        Frames(2);
+        OpenShop();  // shown again: nothing left to tell
+        engine::Log::Unsubscribe(id);
         EXPECT_EQ(Prefs::GetInt(prefkeys::kPower), c.wantPower) << c.power;
         EXPECT_EQ(Prefs::GetInt(prefkeys::kMaxPower), c.wantMax) << c.max;
         EXPECT_EQ(up().btnUpgradeMax->interactable, false) << "no coins, or at the top";
+        const size_t told = (c.power != c.wantPower) + (c.max != c.wantMax);
+        ASSERT_EQ(warnings.size(), told) << ::testing::PrintToString(warnings);
+        for (const std::string& w : warnings) EXPECT_EQ(w.rfind(file.string() + ": '", 0), 0u) << w;
+        if (c.power != c.wantPower) {  // the maximum-power row loads first
+            EXPECT_NE(warnings.back().find("'power' " + std::to_string(c.power)), std::string::npos)
+                << warnings.back();
+        }
         gm().ChangeState(Scene::HOME);
         Frames(2);
     }
+    Prefs::OpenInMemory();
+    std::filesystem::remove(file);
 }
 
 TEST_F(Upgrades, BothButtonsFollowTheBalanceAfterAPurchase) {
