@@ -85,9 +85,21 @@ int AcquireMixerChannel() {
     return index;
 }
 
+// The whole file in one read where its size is known (every start reads all the sounds: megabytes).
 std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     if (!in) return std::nullopt;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(p, ec);
+    if (!ec) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (in.gcount() == static_cast<std::streamsize>(bytes.size()) &&
+            in.peek() == std::ifstream::traits_type::eof())
+            return bytes;
+        in.clear();
+        in.seekg(0);
+    }
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
