@@ -460,6 +460,18 @@ float Bot::Room(const Field& f, Vec2 to, float* alive) {
 }
 
 Vec2 Bot::ChooseTarget(const Field& f) {
+    float alive = 0;
+    const Vec2 to = Choose(f, &alive);
+    if (!f.pattern || alive >= RoomGrid::kSlice * RoomGrid::kSlices - 1e-4f) return to;
+    // No way keeps its margin from the pattern through the look (a wide fan's rays leave gaps only a little
+    // wider than the wings): the shots' own outlines are threaded instead.
+    Field exact = f;
+    for (Threat& th : exact.threats)
+        if (th.margin == kPatternMargin) th.margin = 0;
+    return Choose(exact, &alive);
+}
+
+Vec2 Bot::Choose(const Field& f, float* alive) {
     Vec2 best = f.ship;
     float bestScore = 1e30f;
     // Above a banner the ship's floor rises: the resting row keeps its room to dodge downwards.
@@ -513,7 +525,10 @@ Vec2 Bot::ChooseTarget(const Field& f) {
         }
     for (float y : {restY, -3.9f, -3.2f, -2.5f, -1.8f, -1.1f})
         for (float x = kMinX; x <= kMaxX + 1e-4f; x += 0.2f) consider({x, y});
-    if (grid) return best;  // the room already looks past the first slice
+    if (grid) {  // the room already looks past the first slice
+        grid->Room(Leg(f.ship, best).At(RoomGrid::kSlice), alive);
+        return best;
+    }
     if (const float danger = Danger(f, best); danger > 0) {
         if (const Vec2 way = TwoLegs(f, danger); way.x != f.ship.x || way.y != f.ship.y) return way;
     }

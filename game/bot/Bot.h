@@ -136,6 +136,8 @@ class Bot : public engine::Behaviour<Bot> {
     void OnFrame() override;
     static float HitTime(const Field& f, const Threat& th, engine::Vec2 to, float until = 1e30f);
     static engine::Vec2 TwoLegs(const Field& f, float danger);
+    // The best place to go, and (while a pattern flies) how long the room it leaves lasts.
+    static engine::Vec2 Choose(const Field& f, float* alive);
 
   private:
     enum class BombStep { None, Lifted, Pressed };
