@@ -20,10 +20,10 @@
 
 namespace {
 
-class Storm {
+class CastStorm {
   public:
     // Which of the three to keep up: 1 meteors, 2 missiles, 4 the pet.
-    explicit Storm(int mask) : loader_(Enter()), specials_(*loader_, mask) {}
+    explicit CastStorm(int mask) : loader_(Enter()), specials_(*loader_, mask) {}
 
     void Frame() {
         game::PlayerController& ship = *game::PlayerController::Instance;
@@ -57,7 +57,7 @@ class Storm {
 
 void BM_SpecialsFrame(benchmark::State& state) {
     const int mask = static_cast<int>(state.range(0));
-    Storm storm(mask);
+    CastStorm storm(mask);
     // Warm up: every pool reaches its steady size (meteors, missiles and pet shots are reused from here on).
     for (int i = 0; i < 600; ++i) storm.Frame();
     if (!storm.specials().Up()) {

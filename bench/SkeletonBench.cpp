@@ -18,8 +18,8 @@ namespace {
 using namespace engine;
 
 constexpr int kBones = 40;
-const char* const kPictures[] = {"sprites/game/enemy1_a", "sprites/game/enemy7_b", "sprites/game/bullet2",
-                                 "sprites/game/coin_gold"};
+const char* const kBonePictures[] = {"sprites/game/enemy1_a", "sprites/game/enemy7_b", "sprites/game/bullet2",
+                                     "sprites/game/coin_gold"};
 
 nlohmann::json Keys(float duration, const char* field, float a, float b) {
     auto key = [&](float t, float v) {
@@ -47,7 +47,7 @@ nlohmann::json Animation(float duration, float swing) {
             {"color",
              {{{"time", 0}, {"color", {1, 1, 1, 1}}},
               {{"time", duration * 0.5f}, {"color", {1, 0.5f, 0.5f, 1}}}}},
-            {"picture", {{{"time", duration * 0.5f}, {"picture", kPictures[(i + 1) % 4]}}}}};
+            {"picture", {{{"time", duration * 0.5f}, {"picture", kBonePictures[(i + 1) % 4]}}}}};
     }
     nlohmann::json events = nlohmann::json::array();
     for (int e = 0; e < 4; ++e) events.push_back({{"time", duration * (0.1f + 0.2f * e)}, {"name", "shoot"}});
@@ -62,7 +62,7 @@ std::shared_ptr<const SkeletonData> MadeUpSkeleton() {
         bones.push_back(b);
         slots.push_back({{"name", "s" + std::to_string(i)},
                          {"bone", "b" + std::to_string(i)},
-                         {"picture", kPictures[i % 4]},
+                         {"picture", kBonePictures[i % 4]},
                          {"width", 0.5f}});
     }
     nlohmann::json file = {{"version", 1},

@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr int kEnemies = 40;
+constexpr int kStormEnemies = 40;
 constexpr int kPickups = 60;
 
 class Storm {
@@ -66,7 +66,7 @@ class Storm {
         boss_->Health = boss_->MaxHealth = 1e12f;
         b.SetParent(&loader.node());
         b.SetPosition({0, 2.5f, 0});
-        for (int i = 0; i < kEnemies; ++i) {
+        for (int i = 0; i < kStormEnemies; ++i) {
             engine::Node& e = game::LoadMap::GetInstance(loader.node(), *loader.arrEnemy[0]);
             e.SetLocalPosition(
                 {-3.0f + 0.75f * static_cast<float>(i % 8), 5.2f - 0.6f * static_cast<float>(i / 8), 0});

@@ -83,6 +83,6 @@ void FrameLoop::RunFrames(int n, float unscaledDelta) {
     for (int i = 0; i < n; ++i) RunFrame(unscaledDelta);
 }
 
-[[maybe_unused]] static const bool joinedResets = Resets::Join([] { L().accumulator = 0; });
+[[maybe_unused]] static const bool joinedFrameLoopResets = Resets::Join([] { L().accumulator = 0; });
 
 }  // namespace engine

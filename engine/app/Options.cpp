@@ -37,7 +37,7 @@ const ValueOption* FindValueOption(std::string_view name) {
     return nullptr;
 }
 
-std::string Quoted(std::string_view s) {
+std::string QuotedArg(std::string_view s) {
     return "'" + std::string(s) + "'";
 }
 
@@ -57,7 +57,7 @@ std::string ScriptProblem(const fs::path& file) {
 // Stores one option's value; returns the problem, or an empty string.
 std::string Apply(Options& o, const ValueOption& opt, std::string_view value) {
     auto bad = [&] {
-        return std::string(opt.name) + " needs " + std::string(opt.wants) + ", got " + Quoted(value);
+        return std::string(opt.name) + " needs " + std::string(opt.wants) + ", got " + QuotedArg(value);
     };
     if (value.empty())
         return std::string(opt.name) + " needs " + std::string(opt.wants) + ", got an empty value";
@@ -82,11 +82,12 @@ std::string Apply(Options& o, const ValueOption& opt, std::string_view value) {
         o.prefs = fs::path(value);
     } else if (n == "--assets") {
         std::error_code ec;
-        if (!fs::is_directory(fs::path(value), ec)) return "--assets: " + Quoted(value) + " is not a folder";
+        if (!fs::is_directory(fs::path(value), ec))
+            return "--assets: " + QuotedArg(value) + " is not a folder";
         o.assets = fs::path(value);
     } else if (n == "--script") {
         if (std::string why = ScriptProblem(fs::path(value)); !why.empty())
-            return "--script: cannot read " + Quoted(value) + " (" + why + ")";
+            return "--script: cannot read " + QuotedArg(value) + " (" + why + ")";
         o.script = fs::path(value);
     } else if (n == "--screenshot") {
         o.screenshot = fs::path(value);
@@ -97,7 +98,7 @@ std::string Apply(Options& o, const ValueOption& opt, std::string_view value) {
     } else if (n == "--replay") {
         std::error_code ec;
         if (!fs::is_regular_file(fs::path(value), ec))
-            return "--replay: cannot read " + Quoted(value) + " (not a file)";
+            return "--replay: cannot read " + QuotedArg(value) + " (not a file)";
         o.replay = fs::path(value);
     }
     return {};
@@ -153,9 +154,9 @@ OptionsResult ParseOptions(std::span<const std::string_view> args) {
         } else if (name == "--help" || name == "-h") {
             r.options.help = true;
         } else if (a.starts_with("-")) {
-            fail("unknown option " + Quoted(a));
+            fail("unknown option " + QuotedArg(a));
         } else {
-            fail("unexpected argument " + Quoted(a) + " (options start with --)");
+            fail("unexpected argument " + QuotedArg(a) + " (options start with --)");
         }
     }
     if (!r.options.replay.empty() && !r.options.script.empty())

@@ -65,7 +65,7 @@ std::string Tokenize(std::string_view line, std::vector<Token>& out, std::string
     return {};
 }
 
-std::string Quoted(std::string_view s) {
+std::string QuotedWord(std::string_view s) {
     return "'" + std::string(s) + "'";
 }
 
@@ -80,11 +80,12 @@ std::string ParseCommand(const std::vector<Token>& w, const std::string& source,
     const size_t args = w.size() - 1;
     c.source = source;
     auto usage = [&](std::string_view form) {
-        return Quoted(cmd) + " is written '" + std::string(form) + "'";
+        return QuotedWord(cmd) + " is written '" + std::string(form) + "'";
     };
     auto seconds = [&](const Token& t, double& out, std::string_view what) -> std::string {
         auto v = text::ParseReal(t.text);
-        if (!v || *v < 0) return Quoted(cmd) + " needs " + std::string(what) + ", got " + Quoted(t.text);
+        if (!v || *v < 0)
+            return QuotedWord(cmd) + " needs " + std::string(what) + ", got " + QuotedWord(t.text);
         out = *v;
         return {};
     };
@@ -99,7 +100,7 @@ std::string ParseCommand(const std::vector<Token>& w, const std::string& source,
         if (args != 1) return usage("frames N");
         auto v = text::ParseWhole<int64_t>(w[1].text);
         if (!v || *v < 0)
-            return "'frames' needs a whole number of frames, 0 or more, got " + Quoted(w[1].text);
+            return "'frames' needs a whole number of frames, 0 or more, got " + QuotedWord(w[1].text);
         c.frames = *v;
         return {};
     }
@@ -122,7 +123,7 @@ std::string ParseCommand(const std::vector<Token>& w, const std::string& source,
         else if (phase == "up")
             c.kind = CommandKind::TouchUp;
         else
-            return "'touch' is followed by down, move or up, got " + Quoted(w[1].text);
+            return "'touch' is followed by down, move or up, got " + QuotedWord(w[1].text);
         if (c.kind == CommandKind::TouchUp && args == 1) return {};
         if (args != 3) {
             return c.kind == CommandKind::TouchUp
@@ -132,7 +133,7 @@ std::string ParseCommand(const std::vector<Token>& w, const std::string& source,
         auto x = text::ParseReal(w[2].text), y = text::ParseReal(w[3].text);
         if (!x || !y)
             return "'touch " + phase + "' needs two numbers (world units), got " +
-                   Quoted(w[2].text + " " + w[3].text);
+                   QuotedWord(w[2].text + " " + w[3].text);
         c.point = {static_cast<float>(*x), static_cast<float>(*y)};
         c.hasPoint = true;
         return {};
@@ -142,7 +143,7 @@ std::string ParseCommand(const std::vector<Token>& w, const std::string& source,
         if (args != 1) return usage("key NAME");
         c.key = KeyFromName(w[1].text);
         if (c.key == Key::Unknown)
-            return "unknown key " + Quoted(w[1].text) +
+            return "unknown key " + QuotedWord(w[1].text) +
                    " (keys: A to Z, 0 to 9, UP, DOWN, LEFT, RIGHT, SPACE, ESCAPE, ENTER, BACKSPACE, TAB, F1)";
         c.text = w[1].text;
         return {};
@@ -154,7 +155,7 @@ std::string ParseCommand(const std::vector<Token>& w, const std::string& source,
         auto v = text::ParseWhole<int32_t>(w[2].text);
         if (!v)
             return "'pref " + w[1].text + "' needs a whole number (preferences are integers), got " +
-                   Quoted(w[2].text);
+                   QuotedWord(w[2].text);
         c.value = *v;
         return {};
     }
@@ -171,14 +172,15 @@ std::string ParseCommand(const std::vector<Token>& w, const std::string& source,
         c.seconds = kDefaultUntilTimeout;
         if (args == 4) {
             if (std::string why = seconds(w[4], c.seconds, "a timeout in seconds"); !why.empty()) return why;
-            if (c.seconds <= 0) return "'until' needs a timeout above 0 seconds, got " + Quoted(w[4].text);
+            if (c.seconds <= 0)
+                return "'until' needs a timeout above 0 seconds, got " + QuotedWord(w[4].text);
         }
         return {};
     }
     if (cmd == "screenshot" || cmd == "dump") {
         c.kind = cmd == "dump" ? CommandKind::Dump : CommandKind::Screenshot;
         if (args != 1) return usage(cmd + " FILE");
-        if (w[1].text.empty()) return Quoted(cmd) + " needs a file name";
+        if (w[1].text.empty()) return QuotedWord(cmd) + " needs a file name";
         c.text = w[1].text;
         return {};
     }
@@ -186,11 +188,12 @@ std::string ParseCommand(const std::vector<Token>& w, const std::string& source,
         c.kind = CommandKind::Bot;
         if (args != 1) return usage("bot on' or 'bot off");
         const std::string what = Lower(w[1].text);
-        if (what != "on" && what != "off") return "'bot' is followed by on or off, got " + Quoted(w[1].text);
+        if (what != "on" && what != "off")
+            return "'bot' is followed by on or off, got " + QuotedWord(w[1].text);
         c.on = what == "on";
         return {};
     }
-    return "unknown command " + Quoted(w[0].text) + " (commands: " + std::string(kCommandList) + ")";
+    return "unknown command " + QuotedWord(w[0].text) + " (commands: " + std::string(kCommandList) + ")";
 }
 
 }  // namespace

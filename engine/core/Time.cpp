@@ -4,7 +4,7 @@
 
 namespace engine {
 
-[[maybe_unused]] static const bool joinedResets = Resets::Join(&Time::Reset);
+[[maybe_unused]] static const bool joinedTimeResets = Resets::Join(&Time::Reset);
 
 void Time::BeginFrame(float unscaledDelta) {
     if (unscaledDelta < 0) unscaledDelta = 0;

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-[[maybe_unused]] static const bool joinedResets = Resets::Join(&FrameEvents::Reset);
+[[maybe_unused]] static const bool joinedFrameEventsResets = Resets::Join(&FrameEvents::Reset);
 namespace {
 struct Sub {
     int id;

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-[[maybe_unused]] static const bool joinedResets = Resets::Join(&Sequencer::Reset);
+[[maybe_unused]] static const bool joinedSequenceResets = Resets::Join(&Sequencer::Reset);
 namespace detail {
 ScaledWait::ScaledWait(float s) : until(Time::TimeSinceStart() + s) {}
 bool ScaledWait::Ready() {
@@ -34,20 +34,20 @@ struct Slot {
     bool stopAsked = false;  // stopped from inside its own body: freed when it yields
     uint32_t pass = 0;       // the update pass it was started in (0: outside one)
 };
-struct State {
+struct SequenceState {
     std::vector<Slot> slots;
     std::vector<uint32_t> freeSlots;
     int live = 0;
     uint32_t pass = 0;  // number of the current (or last) update pass
     bool updating = false;
 };
-State& S() {
-    static State s;
+SequenceState& Sequenced() {
+    static SequenceState s;
     return s;
 }
 
 void Free(uint32_t i) {
-    auto& s = S();
+    auto& s = Sequenced();
     Slot& slot = s.slots[i];
     if (slot.h) slot.h.destroy();
     slot.h = {};
@@ -62,12 +62,12 @@ void Free(uint32_t i) {
 
 // Resumes slot i; frees it when it finished or was stopped meanwhile.
 void Resume(uint32_t i) {
-    auto& s = S();
+    auto& s = Sequenced();
     s.slots[i].running = true;
     Sequence::Handle h = s.slots[i].h;
     h.promise().waiting = nullptr;
     h.resume();
-    Slot& slot = S().slots[i];  // the vector may have grown while the body ran
+    Slot& slot = Sequenced().slots[i];  // the vector may have grown while the body ran
     slot.running = false;
     if (slot.stopAsked || h.done()) Free(i);
 }
@@ -102,7 +102,7 @@ SequenceHandle Sequencer::Start(Component& owner, Sequence seq) {
         h.destroy();
         return {};
     }
-    auto& s = S();
+    auto& s = Sequenced();
     uint32_t i;
     if (!s.freeSlots.empty()) {
         i = s.freeSlots.back();
@@ -126,13 +126,13 @@ SequenceHandle Sequencer::Start(Component& owner, Sequence seq) {
 }
 
 bool Sequencer::IsRunning(const SequenceHandle& h) {
-    auto& s = S();
+    auto& s = Sequenced();
     return h.slot < s.slots.size() && s.slots[h.slot].serial == h.serial && s.slots[h.slot].h &&
            !s.slots[h.slot].stopAsked;
 }
 
 void Sequencer::Stop(SequenceHandle& h) {
-    auto& s = S();
+    auto& s = Sequenced();
     if (IsRunning(h)) {
         Slot& slot = s.slots[h.slot];
         if (slot.running)
@@ -145,7 +145,7 @@ void Sequencer::Stop(SequenceHandle& h) {
 
 void Sequencer::StopAll(Component& owner) {
     if (owner.sequenceCount_ <= 0) return;
-    auto& s = S();
+    auto& s = Sequenced();
     for (uint32_t i = 0; i < s.slots.size(); ++i) {
         Slot& slot = s.slots[i];
         if (slot.owner != &owner || !slot.h || slot.stopAsked) continue;
@@ -158,16 +158,16 @@ void Sequencer::StopAll(Component& owner) {
 
 int Sequencer::RunningCount(const Component& owner) {
     int n = 0;
-    for (auto& slot : S().slots) n += (slot.owner == &owner && slot.h && !slot.stopAsked);
+    for (auto& slot : Sequenced().slots) n += (slot.owner == &owner && slot.h && !slot.stopAsked);
     return n;
 }
 
 int Sequencer::TotalRunning() {
-    return S().live;
+    return Sequenced().live;
 }
 
 void Sequencer::Update() {
-    auto& s = S();
+    auto& s = Sequenced();
     // Sequences started during this pass already ran to their first wait; they are checked from the next
     // frame on. A freed slot below n may be taken during the pass too, hence the pass number.
     const uint32_t n = static_cast<uint32_t>(s.slots.size());
@@ -189,7 +189,7 @@ void Sequencer::Update() {
 
 void Sequencer::Wake(const SequenceHandle& h) {
     if (!IsRunning(h)) return;
-    auto& s = S();
+    auto& s = Sequenced();
     Slot& slot = s.slots[h.slot];
     Sequence::Waiter* w = slot.h.promise().waiting;
     if (slot.running || !w || !w->Ready()) return;
@@ -198,7 +198,7 @@ void Sequencer::Wake(const SequenceHandle& h) {
 }
 
 void Sequencer::Reset() {
-    auto& s = S();
+    auto& s = Sequenced();
     for (auto& slot : s.slots)
         if (slot.h) slot.h.destroy();
     s.slots.clear();

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-[[maybe_unused]] static const bool joinedResets = Resets::Join(&Timers::Reset);
+[[maybe_unused]] static const bool joinedTimersResets = Resets::Join(&Timers::Reset);
 namespace {
 struct Timer {
     Component* owner = nullptr;
@@ -20,19 +20,19 @@ struct Timer {
     std::function<void()> fn;
     bool dead = false;
 };
-struct State {
+struct TimerState {
     std::vector<Timer> timers;
     std::vector<Timer> added;  // started while the pass runs
     bool updating = false;
     int dead = 0;
 };
-State& S() {
-    static State s;
+TimerState& Timed() {
+    static TimerState s;
     return s;
 }
 template <class F>
 void ForEach(F f) {
-    auto& s = S();
+    auto& s = Timed();
     for (auto& t : s.timers) f(t);
     for (auto& t : s.added) f(t);
 }
@@ -65,7 +65,7 @@ void Timers::Start(Component& owner, std::string_view name, float delay, float i
                    std::function<void()> fn) {
     // Until the first timer starts there is nothing to cancel.
     Lifecycle::Listen(cancelOnDestroy);
-    auto& s = S();
+    auto& s = Timed();
     Timer t{&owner,   std::string(name), Time::TimeSinceStart() + (delay > 0 ? delay : 0),
             interval, std::move(fn),     false};
     ++owner.timerCount_;
@@ -80,7 +80,7 @@ void Timers::Cancel(Component& owner, std::string_view name) {
     ForEach([&](Timer& t) {
         if (!t.dead && t.owner == &owner && t.name == name) {
             t.dead = true;
-            ++S().dead;
+            ++Timed().dead;
             --owner.timerCount_;
         }
     });
@@ -91,7 +91,7 @@ void Timers::CancelAll(Component& owner) {
     ForEach([&](Timer& t) {
         if (!t.dead && t.owner == &owner) {
             t.dead = true;
-            ++S().dead;
+            ++Timed().dead;
         }
     });
     owner.timerCount_ = 0;
@@ -115,7 +115,7 @@ int Timers::TotalPending() {
 }
 
 void Timers::Update() {
-    auto& s = S();
+    auto& s = Timed();
     s.updating = true;
     const double now = Time::TimeSinceStart();
     for (size_t i = 0; i < s.timers.size(); ++i) {
@@ -148,7 +148,7 @@ void Timers::Update() {
 }
 
 void Timers::Reset() {
-    auto& s = S();
+    auto& s = Timed();
     s.timers.clear();
     s.added.clear();
     s.dead = 0;

@@ -11,7 +11,7 @@
 
 namespace engine {
 
-[[maybe_unused]] static const bool joinedResets = Resets::Join(&Tweens::Reset);
+[[maybe_unused]] static const bool joinedTweenResets = Resets::Join(&Tweens::Reset);
 
 // Access to the node's count of live tweens, for this file only.
 struct NodeTweenCount {
@@ -130,13 +130,13 @@ struct TweenState {
 };
 
 namespace {
-struct State {
+struct TweensState {
     std::vector<std::shared_ptr<TweenState>> list;
     bool dirty = false;
     bool updating = false;
 };
-State& S() {
-    static State s;
+TweensState& Tweened() {
+    static TweensState s;
     return s;
 }
 
@@ -159,7 +159,7 @@ void MarkDead(TweenState& t) {
     if (t.dead) return;
     if (t.target) --NodeTweenCount::Of(*t.target);
     t.dead = true;
-    S().dirty = true;
+    Tweened().dirty = true;
 }
 
 Tween Make(TweenKind k, Node* n, Vec3 to, float duration) {
@@ -168,7 +168,7 @@ Tween Make(TweenKind k, Node* n, Vec3 to, float duration) {
     Aim(*t, n);
     t->to = to;
     t->speedOrDuration = duration;
-    S().list.push_back(t);
+    Tweened().list.push_back(t);
     return Tween(t);
 }
 
@@ -472,7 +472,7 @@ Tween Tweens::LocalMoveY(Node& n, float to, float d) {
 Tween Tweens::Path(Node& n, std::vector<Vec3> points, float d, bool local) {
     Tween t =
         Make(local ? TweenKind::LocalPath : TweenKind::Path, &n, points.empty() ? Vec3{} : points.back(), d);
-    S().list.back()->points = std::move(points);
+    Tweened().list.back()->points = std::move(points);
     return t;
 }
 Tween Tweens::Scale(Node& n, Vec3 to, float d) {
@@ -480,26 +480,26 @@ Tween Tweens::Scale(Node& n, Vec3 to, float d) {
 }
 Tween Tweens::Rotate(Node& n, float toDeg, float d, bool beyond360) {
     Tween t = Make(TweenKind::Rotate, &n, {toDeg, 0, 0}, d);
-    S().list.back()->beyond360 = beyond360;
+    Tweened().list.back()->beyond360 = beyond360;
     return t;
 }
 Tween Tweens::Float(std::function<float()> get, std::function<void(float)> set, float to, float d) {
     Tween t = Make(TweenKind::Float, nullptr, {to, 0, 0}, d);
-    S().list.back()->getF = std::move(get);
-    S().list.back()->setF = std::move(set);
+    Tweened().list.back()->getF = std::move(get);
+    Tweened().list.back()->setF = std::move(set);
     return t;
 }
 Tween Tweens::Vector2(std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 to, float d) {
     Tween t = Make(TweenKind::Vec2, nullptr, {to.x, to.y, 0}, d);
-    S().list.back()->getV = std::move(get);
-    S().list.back()->setV = std::move(set);
+    Tweened().list.back()->getV = std::move(get);
+    Tweened().list.back()->setV = std::move(set);
     return t;
 }
 
 int Tweens::Kill(Node& n, bool complete) {
     if (NodeTweenCount::Of(n) <= 0) return 0;
     int count = 0;
-    auto& list = S().list;
+    auto& list = Tweened().list;
     for (size_t i = 0; i < list.size(); ++i) {
         auto t = list[i];
         if (t->dead || t->target != &n) continue;
@@ -521,7 +521,7 @@ void Tweens::KillTarget(Node& n, bool complete) {
         return;
     }
     if (NodeTweenCount::Of(n) <= 0) return;
-    for (auto& t : S().list)
+    for (auto& t : Tweened().list)
         if (t->target == &n && !t->dead) {
             MarkDead(*t);
             t->target = nullptr;
@@ -530,19 +530,19 @@ void Tweens::KillTarget(Node& n, bool complete) {
 
 bool Tweens::IsTweening(const Node& n) {
     if (NodeTweenCount::Of(n) <= 0) return false;
-    for (auto& t : S().list)
+    for (auto& t : Tweened().list)
         if (!t->dead && t->target == &n) return true;
     return false;
 }
 
 int Tweens::ActiveCount() {
     int c = 0;
-    for (auto& t : S().list) c += !t->dead;
+    for (auto& t : Tweened().list) c += !t->dead;
     return c;
 }
 
 void Tweens::Update(float scaledDelta, float realDelta) {
-    auto& s = S();
+    auto& s = Tweened();
     s.updating = true;
     for (size_t i = 0; i < s.list.size(); ++i) {
         TweenState& t = *s.list[i];  // entries are only erased after the pass, so t stays alive
@@ -561,7 +561,7 @@ void Tweens::Update(float scaledDelta, float realDelta) {
 }
 
 void Tweens::Reset() {
-    auto& s = S();
+    auto& s = Tweened();
     // Live tweens aim at live nodes (a node's destructor kills its tweens), so their counts can be given
     // back.
     for (auto& t : s.list) MarkDead(*t);

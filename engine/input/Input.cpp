@@ -12,7 +12,7 @@
 
 namespace engine {
 
-[[maybe_unused]] static const bool joinedResets = Resets::Join(&Input::Reset);
+[[maybe_unused]] static const bool joinedInputResets = Resets::Join(&Input::Reset);
 namespace {
 
 using EventKind = InputEvent::Kind;

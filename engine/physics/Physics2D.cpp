@@ -10,7 +10,7 @@
 
 namespace engine {
 
-[[maybe_unused]] static const bool joinedResets = Resets::Join(&Physics2D::Reset);
+[[maybe_unused]] static const bool joinedPhysics2DResets = Resets::Join(&Physics2D::Reset);
 namespace {
 
 constexpr float kMaxRayLength = 1.0e5f;  // a "forever" ray stays within what floats can sweep

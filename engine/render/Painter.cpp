@@ -14,10 +14,6 @@ namespace {
 
 enum CanvasState { kNoCanvas = 0, kInCanvas = 1, kHiddenCanvas = 2 };
 
-float Len(Vec2 v) {
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
 }  // namespace
 
 Affine Affine::Then(const Node& n) const {
@@ -124,7 +120,7 @@ void Painter::AddPicture(const SpriteRef& sprite, const Affine& m, Vec2 sz, Colo
     }
     const raster::Image* img = nullptr;
     if (sprite.get() != white_) {
-        img = textures_->Get(sprite, Len(a), Len(b));
+        img = textures_->Get(sprite, a.Length(), b.Length());
         if (!img) return;
     }
     AddWorld({img, q, tint, raster::Blend::Alpha, SamplingFor(img, q)}, layer, order);
@@ -166,7 +162,7 @@ void Painter::AddQuadView(const Component& c, const Affine& m) {
     const raster::Image* img = nullptr;
     if (mat.texture && mat.texture.get() != white_) {
         float tx = std::max(std::fabs(mat.tiling.x), 1e-3f), ty = std::max(std::fabs(mat.tiling.y), 1e-3f);
-        img = textures_->Get(mat.texture, Len(a) / tx, Len(b) / ty);
+        img = textures_->Get(mat.texture, a.Length() / tx, b.Length() / ty);
         if (!img) return;
     }
     AddWorld({img, q, mat.color, raster::Blend::Alpha, SamplingFor(img, q)}, qv.sortingLayer, qv.order);

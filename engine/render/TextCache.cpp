@@ -11,15 +11,11 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
+#include "engine/render/SurfacePtr.h"
 
 namespace engine::render {
 namespace fs = std::filesystem;
 namespace {
-
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 const char* FontFile(bool bold) {
     return bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";

@@ -12,14 +12,10 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
+#include "engine/render/SurfacePtr.h"
 
 namespace engine::render {
 namespace {
-
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 bool ToImage(SDL_Surface* src, raster::Image& out) {
     SurfacePtr argb(SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0));

@@ -10,10 +10,6 @@
 namespace engine::render {
 namespace {
 
-float Len(Vec2 v) {
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
 Color Mul(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
@@ -83,7 +79,7 @@ void Painter::AddUiImage(const UiParts& parts, const Affine& m) {
     if (!Visible(q)) return;
     const raster::Image* img = nullptr;
     if (sprite.get() != white_) {
-        img = textures_->Get(sprite, Len(m.Linear(w, 0)), Len(b));
+        img = textures_->Get(sprite, m.Linear(w, 0).Length(), b.Length());
         if (!img) return;
     }
     ui_.push_back({img, q, color, raster::Blend::Alpha, SamplingFor(img, q)});
@@ -93,7 +89,7 @@ void Painter::AddUiText(const UiParts& parts, const Affine& m) {
     const UiText& text = *parts.text;
     if (text.text.empty() || text.color.a <= 0) return;
     // Pixels per canvas unit along each of the node's axes.
-    float pxPerUnitX = Len(m.Linear(1, 0)), pxPerUnitY = Len(m.Linear(0, 1));
+    float pxPerUnitX = m.Linear(1, 0).Length(), pxPerUnitY = m.Linear(0, 1).Length();
     if (!(pxPerUnitX > 0 && pxPerUnitY > 0)) return;
     TextStyle st;
     st.px = static_cast<int>(std::lround(std::clamp(text.fontSize * pxPerUnitY, 0.0f, 4096.0f)));

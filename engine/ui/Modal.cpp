@@ -6,7 +6,7 @@
 
 namespace engine {
 
-[[maybe_unused]] static const bool joinedResets = Resets::Join(&Modal::Reset);
+[[maybe_unused]] static const bool joinedModalResets = Resets::Join(&Modal::Reset);
 namespace {
 Handle<Node>& OpenRoot() {
     static Handle<Node> root;

@@ -14,7 +14,7 @@
 
 namespace engine {
 
-[[maybe_unused]] static const bool joinedResets = Resets::Join(&UiRouter::Reset);
+[[maybe_unused]] static const bool joinedUiRouterResets = Resets::Join(&UiRouter::Reset);
 namespace {
 
 struct PressState {
@@ -46,21 +46,21 @@ T* Still(const Handle<T>& h) {
     return c && !c->IsDestroyed() && Alive(&c->node()) ? c : nullptr;
 }
 
-bool Usable(const Component* c) {
+bool EnabledAndLive(const Component* c) {
     return c && c->enabled && !c->IsDestroyed();
 }
 
 bool IsRaycastTarget(const Node& n) {
     if (!n.GetComponent<UiRect>()) return false;  // nothing to hit without an area
-    if (auto* b = n.GetComponent<UiButton>(); Usable(b)) return true;
-    if (auto* img = n.GetComponent<UiImage>(); Usable(img) && img->raycastTarget) return true;
-    if (auto* t = n.GetComponent<UiText>(); Usable(t) && t->raycastTarget) return true;
+    if (auto* b = n.GetComponent<UiButton>(); EnabledAndLive(b)) return true;
+    if (auto* img = n.GetComponent<UiImage>(); EnabledAndLive(img) && img->raycastTarget) return true;
+    if (auto* t = n.GetComponent<UiText>(); EnabledAndLive(t) && t->raycastTarget) return true;
     return false;
 }
 
 void CollectCanvases(Node& n, std::vector<Node*>& out) {
     if (!n.activeInHierarchy()) return;
-    if (auto* c = n.GetComponent<Canvas>(); Usable(c)) {
+    if (auto* c = n.GetComponent<Canvas>(); EnabledAndLive(c)) {
         out.push_back(&n);  // a canvas inside a canvas draws as part of it
         return;
     }
@@ -80,7 +80,7 @@ Node* PickIn(Node& n, Vec2 p) {
 template <class T>
 T* BubbleTo(Node* from) {
     for (Node* n = from; n; n = n->parent())
-        if (auto* c = n->GetComponent<T>(); Usable(c)) return c;
+        if (auto* c = n->GetComponent<T>(); EnabledAndLive(c)) return c;
     return nullptr;
 }
 
@@ -107,7 +107,7 @@ void Release(PressState& s) {
 void CollectButtons(Node& n, std::vector<UiButton*>& out) {
     if (!n.activeInHierarchy()) return;
     for (auto& c : n.components())
-        if (auto* b = dynamic_cast<UiButton*>(c.get()); b && Usable(b)) out.push_back(b);
+        if (auto* b = dynamic_cast<UiButton*>(c.get()); b && EnabledAndLive(b)) out.push_back(b);
     for (auto& ch : n.children()) CollectButtons(*ch, out);
 }
 

@@ -80,7 +80,7 @@ bool ReadGrid(const json& j, std::string_view path, std::optional<std::vector<Gr
     return true;
 }
 
-bool ReadVec3List(const json& v, std::string_view p, std::vector<engine::Vec3>& o, std::string& e) {
+bool ReadPositions(const json& v, std::string_view p, std::vector<engine::Vec3>& o, std::string& e) {
     return ReadList(v, p, o, e, ReadVec3);
 }
 bool ReadIntList(const json& v, std::string_view p, std::vector<int32_t>& o, std::string& e) {
@@ -102,8 +102,8 @@ bool ReadWaveAt(const json& j, std::string_view path, InfoMap& out, std::string&
         !ReadField(j, path, "row", w.row, error, ReadInt) ||
         !ReadField(j, path, "column", w.column, error, ReadInt) ||
         !ReadField(j, path, "idThienThach", w.idThienThach, error, ReadInt) ||
-        !ReadField(j, path, "posSafe", w.posSafe, error, ReadVec3List) ||
-        !ReadField(j, path, "posUnSafe", w.posUnSafe, error, ReadVec3List) ||
+        !ReadField(j, path, "posSafe", w.posSafe, error, ReadPositions) ||
+        !ReadField(j, path, "posUnSafe", w.posUnSafe, error, ReadPositions) ||
         !ReadField(j, path, "TypeSort", w.TypeSort, error, ReadInt) ||
         !ReadField(j, path, "Distance", w.Distance, error, ReadFloat) ||
         !ReadField(j, path, "Bonus", w.Bonus, error, ReadIntList) ||

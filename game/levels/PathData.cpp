@@ -24,7 +24,7 @@ bool ReadWorldPoint(const json& v, std::string_view p, engine::Vec3& o, std::str
     return true;
 }
 
-bool ReadVec3List(const json& v, std::string_view p, std::vector<engine::Vec3>& o, std::string& e) {
+bool ReadPathPoints(const json& v, std::string_view p, std::vector<engine::Vec3>& o, std::string& e) {
     if (v.is_array() && v.size() > kMaxPathPoints) {
         return Fail(
             e, p,
@@ -50,8 +50,8 @@ bool ReadPathData(const json& j, PathData& out, std::string& error) {
     if (!ExpectObject(j, "", error)) return false;
     PathData p;
     if (!ReadField(j, "", "bShowPath", p.bShowPath, error, ReadBool) ||
-        !ReadField(j, "", "linePoints", p.linePoints, error, ReadVec3List) ||
-        !ReadField(j, "", "points", p.points, error, ReadVec3List) ||
+        !ReadField(j, "", "linePoints", p.linePoints, error, ReadPathPoints) ||
+        !ReadField(j, "", "points", p.points, error, ReadPathPoints) ||
         !ReadField(j, "", "lineType", p.lineType, error, ReadLineType)) {
         return false;
     }

@@ -9,7 +9,7 @@
 namespace game {
 
 namespace {
-constexpr int kHitSound = 6;
+constexpr int kBullet4HitSound = 6;
 }
 
 void Bullet4::OnCreate() {
@@ -35,7 +35,7 @@ void Bullet4::OnFrame() {
 }
 
 void Bullet4::OnTriggerBegin(engine::Collider2D& other) {
-    shots::Touch(node(), other, damage * GameConfig2::TileDamBulletHang2, kHitSound);
+    shots::Touch(node(), other, damage * GameConfig2::TileDamBulletHang2, kBullet4HitSound);
 }
 
 }  // namespace game

@@ -6,7 +6,7 @@
 namespace game {
 
 namespace {
-constexpr int kHitSound = 7;
+constexpr int kBullet5HitSound = 7;
 }
 
 void Bullet5::OnCreate() {
@@ -21,7 +21,7 @@ float Bullet5::GetDamage() {
 }
 
 void Bullet5::OnParticleHit(engine::Node& other) {
-    damage::HitEnemy(other, GetDamage(), kHitSound);
+    damage::HitEnemy(other, GetDamage(), kBullet5HitSound);
 }
 
 }  // namespace game

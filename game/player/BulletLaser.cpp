@@ -11,7 +11,7 @@
 namespace game {
 
 namespace {
-constexpr int kHitSound = 5;
+constexpr int kLaserHitSound = 5;
 }
 
 // The beam's texture runs along it, once every half second, for as long as the laser exists.
@@ -50,7 +50,7 @@ void BulletLaser::OnFrame() {
     damage = GetDamage() * 0.75f;
     // A frozen game (the pause panel) must not keep burning what the beam rests on.
     if (h.CompareTag(tags::kEnemy) && engine::Time::TimeScale() > 0) {
-        damage::HitEnemy(h, damage, kHitSound);
+        damage::HitEnemy(h, damage, kLaserHitSound);
     }
     if (trnRender) {
         // An enemy sitting on the gun would give a negative length: the beam then draws nothing.

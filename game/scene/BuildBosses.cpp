@@ -37,7 +37,7 @@ namespace {
 
 constexpr const char* kFile = "templates/bosses";
 constexpr int kBossOrder = 8;  // behind the enemies' drops and bursts
-constexpr int kShotOrder = 25;
+constexpr int kBossShotOrder = 25;
 constexpr int kBarOrder = 40;
 
 class BossFile {
@@ -83,7 +83,7 @@ struct ShotLook {
 Node& MakeShot(Node& templates, const std::string& name, const ShotLook& look) {
     Node& n = templates.CreateChild("BossShot" + name);
     n.SetLayer(layers::kEnemyShot);
-    auto& view = n.AddComponent<engine::SpriteView>(LoadSprite(look.sprite), 0, kShotOrder);
+    auto& view = n.AddComponent<engine::SpriteView>(LoadSprite(look.sprite), 0, kBossShotOrder);
     view.color = look.color;
     view.size = look.size;
     auto& body = n.AddComponent<engine::Body2D>();

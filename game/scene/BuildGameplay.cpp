@@ -23,9 +23,6 @@ using engine::Vec2;
 
 namespace {
 
-constexpr engine::Color kSky{0.62f, 0.85f, 1.0f, 1};
-constexpr engine::Color kMuted{0.78f, 0.82f, 0.95f, 1};
-
 // The playfield sits on the canvas just below the gameplay screen, so the HUD and panels draw over its
 // markers. It is active while the scene is built: the playfield takes its slot and puts the session into
 // LOADING at once.
@@ -71,7 +68,7 @@ void BuildHud(GameSceneContext& ctx) {
     gpm.txtMana = &Counter(hud, "Mana", "ui/icon_mana", {252, row});
     gpm.txtScore = &ui::Text(hud, "Score", "Score: 0", {0, 604}, {250, 50}, 32, ui::kGold);
     gpm.txtScore->fitWidth = true;
-    gpm.txtMap = &ui::Text(hud, "Map", "Map: 1", {0, 558}, {160, 34}, 24, kSky);
+    gpm.txtMap = &ui::Text(hud, "Map", "Map: 1", {0, 558}, {160, 34}, 24, ui::kSky);
     UiButton& pause = ui::Button(*ctx.gameplayScreen, "Pause", "ui/icon_pause", "", {300, 470}, {88, 88});
     pause.AddListener([&gpm, &pause] { gpm.ClickPause(pause); });
     ui::FingerOnly(pause);
@@ -96,7 +93,7 @@ Node& Card(Node& screen, const char* name, const char* title, float frameY) {
 
 // "SCORE 120" / "BEST 300" rows of the result cards.
 UiText& ResultRow(Node& panel, const char* name, const char* caption, float y, engine::Color valueColor) {
-    ui::Text(panel, std::string(name) + "Caption", caption, {-120, y}, {220, 50}, 32, kMuted,
+    ui::Text(panel, std::string(name) + "Caption", caption, {-120, y}, {220, 50}, 32, ui::kMuted,
              TextAlign::Left);
     UiText& value = ui::Text(panel, name, "0", {120, y}, {220, 56}, 42, valueColor, TextAlign::Right);
     value.fitWidth = true;
@@ -193,7 +190,7 @@ void BuildPanelMoreLive(GameSceneContext& ctx, PanelGameOver& gameOver) {
     ui::Image(panel, "Frame", "ui/panel_small", {0, 0}, {560, 420}).raycastTarget = true;
     ui::Image(panel, "Header", "ui/panel_header", {0, 205}, {460, 96});
     ui::Text(panel, "Title", "CONTINUE?", {0, 212}, {380, 66}, 42);
-    ui::Text(panel, "Offer", "Revive your ship and keep your score", {0, 90}, {480, 90}, 30, kMuted);
+    ui::Text(panel, "Offer", "Revive your ship and keep your score", {0, 90}, {480, 90}, 30, ui::kMuted);
     UiButton& buy = ui::Button(panel, "BuyCoin", "ui/button_small_green", "500", {-128, -50}, {232, 90}, 38);
     if (Node* label = buy.node().Find("Label")) label->SetLocalPosition({26, 4, 0});
     ui::Image(buy.node(), "Coin", "ui/coin", {-66, 2}, {50, 50});
@@ -208,7 +205,7 @@ void BuildPanelMoreLive(GameSceneContext& ctx, PanelGameOver& gameOver) {
     video.interactable = false;
     video.AddListener([&ml, &video] { ml.ClickShowVideo(video); });
     ml.btnShowVideo = &video;
-    ui::Text(panel, "Hint", "Tap outside to close", {0, -150}, {480, 44}, 26, kMuted);
+    ui::Text(panel, "Hint", "Tap outside to close", {0, -150}, {480, 44}, 26, ui::kMuted);
     ml.panelGameOver = &gameOver;
     gameOver.moreLive = &ml;
 }

@@ -39,8 +39,6 @@ using engine::Vec3;
 
 namespace {
 
-constexpr engine::Color kSky{0.62f, 0.85f, 1.0f, 1};
-constexpr engine::Color kMuted{0.78f, 0.82f, 0.95f, 1};
 constexpr float kScreenHalfHeight = 640;  // canvas units
 constexpr float kUnitsPerWorld = 1.0f / engine::Canvas::kWorldPerUnit;
 
@@ -477,7 +475,7 @@ UpgradeRowParts UpgradeRow(Node& panel, const char* name, const char* title, con
     value.outlineWidth = 4;
     value.fitWidth = true;
     ui::Text(row, "Name", title, {84, 96}, {330, 56}, 42, ui::kWhite, TextAlign::Left).outlineWidth = 4;
-    ui::Text(row, "Blurb", blurb, {84, 50}, {330, 36}, 24, kMuted, TextAlign::Left);
+    ui::Text(row, "Blurb", blurb, {84, 50}, {330, 36}, 24, ui::kMuted, TextAlign::Left);
     Node& levels = ui::Rect(row, "Levels", {84, 0}, {330, 26});
     for (int k = 0; k < 10; ++k)
         ui::Image(levels, "Level" + std::to_string(k), "ui/indicator_empty",

@@ -53,7 +53,7 @@ namespace {
 
 // Draw order inside the world, between the enemies (10), their drops (20) and their bursts (30).
 constexpr int kBeamOrder = 11;
-constexpr int kShotOrder = 12;
+constexpr int kPlayerShotOrder = 12;
 constexpr int kImpactOrder = 13;
 constexpr int kFlameOrder = 15;
 constexpr int kShipOrder = 16;
@@ -282,7 +282,7 @@ Node& ProjectileTemplate(Node& templates, const char* name, const char* sprite, 
     Node& n = templates.CreateChild(name);
     n.SetActive(false);  // copies show only once a shot fires them
     n.SetLayer(layers::kPlayerShot);
-    n.AddComponent<engine::SpriteView>(Pic(sprite), 0, kShotOrder);
+    n.AddComponent<engine::SpriteView>(Pic(sprite), 0, kPlayerShotOrder);
     auto& body = n.AddComponent<engine::Body2D>();
     body.type = engine::BodyType::Dynamic;
     body.driven = true;
@@ -376,7 +376,7 @@ void BuildParticleGun(Node& ship, PlayerController& pc, const PlayerLooks& looks
     Node& gunNode = ship.CreateChild("ParticleGun");
     gunNode.SetLocalPosition(Vec3(looks.ship.particleGun));
     gunNode.SetActive(false);
-    Particles& p = AddEmitter(gunNode, looks.particleGun, kShotOrder);
+    Particles& p = AddEmitter(gunNode, looks.particleGun, kPlayerShotOrder);
     p.collision = true;
     p.collisionMask = engine::LayerBit(layers::kEnemy);
     Bullet5& b5 = gunNode.AddComponent<Bullet5>();

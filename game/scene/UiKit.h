@@ -18,6 +18,8 @@ engine::SpriteRef Sprite(std::string_view name);
 inline constexpr engine::Color kWhite{1, 1, 1, 1};
 inline constexpr engine::Color kGold{1.0f, 0.84f, 0.25f, 1};
 inline constexpr engine::Color kInk{0.07f, 0.09f, 0.2f, 1};
+inline constexpr engine::Color kSky{0.62f, 0.85f, 1.0f, 1};
+inline constexpr engine::Color kMuted{0.78f, 0.82f, 0.95f, 1};
 inline constexpr engine::Vec2 kButtonSize{360, 110};  // the common button plate
 // The test ads' banner: a strip this tall along the bottom edge of every menu screen that shows it.
 inline constexpr float kBannerHeight = 72;
