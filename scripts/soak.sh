@@ -8,7 +8,8 @@
 # printed.   Usage: scripts/soak.sh GAME [MINUTES] [SEED]
 set -uo pipefail
 game="$1"; minutes="${2:-${SOAK_MINUTES:-60}}"; seed="${3:-${SOAK_SEED:-1}}"; stall="${SOAK_STALL:-600}"
-out="$(dirname "$game")/soak"; mkdir -p "$out"
+# One folder per seed beside the game, so that several seeds can soak at once.
+out="$(dirname "$game")/soak-seed$seed"; mkdir -p "$out"
 script="$out/endless.txt"; log="$out/soak.log"; state="$out/state.json"
 # A state dump every two minutes of game time (a script is at most 1 MB: 5000 of them, about 170 game hours).
 {
