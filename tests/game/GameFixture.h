@@ -1,7 +1,7 @@
 #pragma once
 // A fresh game for each test: engine services reset, a new scene, the real assets, preferences in memory and
 // every static slot of the game back to its start value. BuildGame() builds the scene "Game" as the
-// executable does.
+// executable does; HomeFixture starts each test on its home screen.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,6 +22,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/InputSystem.h"
 #include "engine/ui/Ui.h"
+#include "game/core/GameManager.h"
 #include "game/scene/GameScene.h"
 
 namespace game::testing {
@@ -66,6 +67,17 @@ class GameFixture : public ::testing::Test {
     std::unique_ptr<engine::PhysicsSystem> physics_;
     engine::InputSystem input_;
     bool inputAdded_ = false;
+};
+
+// The whole scene "Game" built and on its home screen, its first two frames run.
+class HomeFixture : public GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        BuildGame();
+        Frames(2);
+    }
+    GameManager& gm() { return *GameManager::Instance; }
 };
 
 }  // namespace game::testing

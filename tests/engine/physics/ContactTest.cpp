@@ -21,6 +21,17 @@ struct ContactCase {
 };
 
 TEST_F(ContactTest, EachBeginReachesBothSidesOnceWithTheOtherCollider) {
+    // A coin dropped just off the centre of the hand-held ship.
+    const auto coinOverShip = [] {
+        Node& ship = At(Scene::Current()->CreateRoot("Ship"), {0, 0});
+        Driven(ship);
+        Box(ship, {0.9f, 0.4f});
+        Listen(ship);
+        Node& coin = At(Scene::Current()->CreateRoot("Coin"), {0.1f, 1.5f});
+        Simulated(coin);
+        Circle(coin, 0.2f);
+        Listen(coin);
+    };
     const std::vector<ContactCase> cases = {
         {"a hand-moved trigger bullet through an enemy whose body is on the parent",
          [] {
@@ -55,30 +66,9 @@ TEST_F(ContactTest, EachBeginReachesBothSidesOnceWithTheOtherCollider) {
          },
          60,
          {{"Bullet", "T:Enemy/Hit"}, {"Enemy/Hit", "T:Bullet"}, {"Enemy", ""}}},
-        {"a coin falls on the hand-held ship",
-         [] {
-             Node& ship = At(Scene::Current()->CreateRoot("Ship"), {0, 0});
-             Driven(ship);
-             Box(ship, {0.9f, 0.4f});
-             Listen(ship);
-             Node& coin = At(Scene::Current()->CreateRoot("Coin"), {0.1f, 1.5f});
-             Simulated(coin);
-             Circle(coin, 0.2f);
-             Listen(coin);
-         },
-         90,
-         {{"Ship", "C:Coin"}, {"Coin", "C:Ship"}}},
+        {"a coin falls on the hand-held ship", coinOverShip, 90, {{"Ship", "C:Coin"}, {"Coin", "C:Ship"}}},
         {"the ship in trigger mode lets the coin through",
-         [] {
-             Node& ship = At(Scene::Current()->CreateRoot("Ship"), {0, 0});
-             Driven(ship);
-             Box(ship, {0.9f, 0.4f});
-             Listen(ship);
-             Node& coin = At(Scene::Current()->CreateRoot("Coin"), {0.1f, 1.5f});
-             Simulated(coin);
-             Circle(coin, 0.2f);
-             Listen(coin);
-         },
+         coinOverShip,
          90,
          {{"Ship", "T:Coin"}, {"Coin", "T:Ship"}},
          [] { Scene::Current()->FindPath("Ship")->GetComponent<Collider2D>()->SetTrigger(true); }},

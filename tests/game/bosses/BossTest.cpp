@@ -40,12 +40,10 @@
 namespace game::testing {
 namespace {
 
-class Bosses : public GameFixture {
+class Bosses : public HomeFixture {
   protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        BuildGame();
-        Frames(2);
+        HomeFixture::SetUp();
         loader_ = GameManager::Instance->loadManager->loadMap;
         ASSERT_NE(loader_, nullptr);
         ASSERT_EQ(loader_->arrBoss.size(), 7u);

@@ -111,15 +111,7 @@ TEST(GameConfigRecord, ABadFieldFallsBackAloneWithOneMessage) {
     }
 }
 
-class Shell : public GameFixture {
-  protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        BuildGame();
-        Frames(2);
-    }
-    GameManager& gm() { return *GameManager::Instance; }
-};
+using Shell = testing::HomeFixture;
 
 TEST_F(Shell, FirstRunShowsHomeWithStoredDefaults) {
     EXPECT_EQ(GameManager::scene, Scene::HOME);

@@ -12,14 +12,8 @@
 
 namespace game::testing {
 
-class MenusFixture : public GameFixture {
+class MenusFixture : public HomeFixture {
   protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        BuildGame();
-        Frames(2);
-    }
-    GameManager& gm() { return *GameManager::Instance; }
     SelectLevelManager& map() { return *gm().selectLevelManager; }
     PanelShop& shop() { return *map().panelShop; }
     PopupBuy& popup() { return *shop().trnSelect->GetComponent<PopupBuy>(); }

@@ -18,13 +18,8 @@
 namespace game::testing {
 namespace {
 
-class GameDumpTest : public GameFixture {
+class GameDumpTest : public HomeFixture {
   protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        BuildGame();
-        Frames(2);
-    }
     static LoadMap& loader() { return *GameManager::Instance->loadManager->loadMap; }
     // An enemy of the kind, switched on under the formation root and held at `world`.
     Enemy& Place(TypeEnemy type, engine::Vec3 world) {
