@@ -40,11 +40,6 @@ class WalkList {
         }
         return false;
     }
-    template <class Pred>
-    void RemoveAll(Pred pred) {
-        while (Remove(pred)) {
-        }
-    }
     void Clear() {
         if (walking_) {
             for (auto& e : items_) e.gone = true;

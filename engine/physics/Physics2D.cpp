@@ -141,10 +141,6 @@ void Physics2D::PrepareStorage(Node& root) {
     PhysicsWorld::Get().PrepareStorage(root);
 }
 
-void Physics2D::SyncTransforms() {
-    PhysicsWorld::Get().Sync();
-}
-
 Physics2D::Batch::Batch() {
     if (batchDepth++ == 0) batchSynced = false;
 }

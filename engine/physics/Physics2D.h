@@ -190,8 +190,6 @@ class Physics2D {
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
     };
-    // Takes the nodes' poses into the world now (queries and steps do it themselves).
-    static void SyncTransforms();
     // Makes the run-time storage of every body and collider on `root` and below, shown or hidden, without any
     // Box2D object: a copy kept hidden for later then allocates nothing here when it is first shown.
     static void PrepareStorage(Node& root);

@@ -412,12 +412,6 @@ const RenderStats& Renderer::Stats() {
     return S().stats;
 }
 
-void Renderer::ClearCaches() {
-    if (!Slot()) return;
-    S().textures.Clear();
-    S().texts.Clear();
-}
-
 void Renderer::Shutdown() {
     if (Slot()) SayWindowFrames(S());
     Slot().reset();

@@ -59,8 +59,6 @@ class Renderer {
     static void RenderWindow();
 
     static const RenderStats& Stats();
-    // Forgets every cached picture and text (after assets changed on disk).
-    static void ClearCaches();
     // Frees every picture, font and surface and detaches the window (which stays the app's).
     static void Shutdown();
 };

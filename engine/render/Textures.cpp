@@ -142,12 +142,4 @@ void Textures::EndFrame() {
     ++frame_;
 }
 
-void Textures::Clear() {
-    if (onForget)
-        for (auto& [k, e] : map_) onForget(&e.img);
-    map_.clear();
-    files_.clear();
-    bytes_ = 0;
-}
-
 }  // namespace engine::render

@@ -26,7 +26,6 @@ class Textures {
     static int RasterSide(const Sprite& s, float drawW, float drawH);
 
     void EndFrame();
-    void Clear();
     // Told of every picture just before it goes (so a copy of it elsewhere, a GPU texture, goes with it).
     std::function<void(const raster::Image*)> onForget;
     void SetBudget(size_t bytes) { budget_ = bytes; }

@@ -29,14 +29,6 @@ Node* Modal::Root() {
     return OpenRoot().get();
 }
 
-bool Modal::Reaches(const Node& n) {
-    const Node* root = OpenRoot().get();
-    if (!root) return true;
-    for (const Node* p = &n; p; p = p->parent())
-        if (p == root) return true;
-    return false;
-}
-
 void Modal::Reset() {
     OpenRoot().reset();
     Time::SetFrozen(false);

@@ -14,8 +14,6 @@ class Modal {
     // The open overlay's root, or nullptr.
     static Node* Root();
     static bool IsOpen() { return Root() != nullptr; }
-    // True when `n` is the overlay's root or lies below it (always true while none is open).
-    static bool Reaches(const Node& n);
     static void Reset();
 };
 

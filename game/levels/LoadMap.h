@@ -128,7 +128,6 @@ class LoadMap : public engine::Behaviour<LoadMap> {
     // True while an enemy or a meteor that holds the next wave back is active.
     bool AnyWaveObjectActive() const;
 
-    static void ResetStatics();
     ~LoadMap() override;
 
   private:

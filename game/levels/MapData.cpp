@@ -125,10 +125,6 @@ bool ReadWaveAt(const json& j, std::string_view path, InfoMap& out, std::string&
 
 }  // namespace
 
-bool ReadInfoEnemy(const json& j, InfoEnemy& out, std::string& error) {
-    return ReadEnemyAt(j, "", out, error);
-}
-
 bool ReadInfoMap(const json& j, InfoMap& out, std::string& error) {
     return ReadWaveAt(j, "", out, error);
 }

@@ -75,7 +75,6 @@ bool IsMeteorSide(int32_t idThienThach);
 // `lsInfo[2].Grid[0].listEnemy[3].Health: expected a number, got "abc"`; `out` is then left unchanged.
 bool ReadMapData(const nlohmann::json& j, MapData& out, std::string& error);
 bool ReadInfoMap(const nlohmann::json& j, InfoMap& out, std::string& error);
-bool ReadInfoEnemy(const nlohmann::json& j, InfoEnemy& out, std::string& error);
 
 // Counts the enemies of a wave over all its groups (0 when Grid is absent).
 std::size_t EnemyCount(const InfoMap& wave);
