@@ -588,14 +588,14 @@ Bot::Field Bot::Look() {
         f.hull = Outline(*ship->collider);
     }
     if (ship) f.floor = std::max(kMinY, ship->FloorY());
-    std::vector<engine::Collider2D*> found;
     const uint32_t mask = engine::LayerBit(layers::kEnemy) | engine::LayerBit(layers::kItem) |
                           engine::LayerBit(layers::kEnemyShot);
-    engine::Physics2D::OverlapBox({0, 0}, {7.6f, 13.2f}, 0, found, mask);
+    engine::Physics2D::OverlapBox({0, 0}, {7.6f, 13.2f}, 0, found_, mask);
     const float dt = engine::Time::DeltaTime();
-    std::unordered_map<const engine::Collider2D*, Track> seen;
+    seen_.clear();
+    seen_.reserve(found_.size());
     float lowestEnemy = 1e9f;
-    for (engine::Collider2D* c : found) {
+    for (engine::Collider2D* c : found_) {
         engine::Node& n = c->node();
         if (!n.activeInHierarchy() || !c->IsEnabled()) continue;
         const engine::Vec3 scale = n.lossyScale();
@@ -604,8 +604,8 @@ Bot::Field Bot::Look() {
         // Objects moved by the physics steps (every 0.02 s) stand still in the frames between two steps: the
         // speed is measured from one move to the next, and kept in between.
         Track track{pos, {}, 0, 0};
-        if (auto it = lastPos_.find(c); it != lastPos_.end()) {
-            const Track& was = it->second;
+        if (const Track* last = LastTrack(c)) {
+            const Track& was = *last;
             track = was;
             track.since += dt;
             track.age += dt;
@@ -639,7 +639,7 @@ Bot::Field Bot::Look() {
         track.next = (track.next + 1) % Track::kFrames;
         track.count = std::min(track.count + 1, Track::kFrames);
         const Vec2 vel = track.vel;
-        seen[c] = track;
+        seen_.push_back({c, track});
         const int layer = n.layer();
         if (layer == layers::kItem) {
             const Item* item = c->BodyNode().GetComponent<Item>();
@@ -697,8 +697,23 @@ Bot::Field Bot::Look() {
         f.aimX = boss->node().position().x;
         f.hasAim = true;
     }
-    lastPos_ = std::move(seen);
+    // A collider with several fixtures is found once per fixture, with the same track each time: one is kept.
+    const auto byCollider = [](const Seen& a, const Seen& b) {
+        return std::less<>{}(a.collider, b.collider);
+    };
+    std::sort(seen_.begin(), seen_.end(), byCollider);
+    seen_.erase(std::unique(seen_.begin(), seen_.end(),
+                            [](const Seen& a, const Seen& b) { return a.collider == b.collider; }),
+                seen_.end());
+    std::swap(lastPos_, seen_);
     return f;
+}
+
+const Bot::Track* Bot::LastTrack(const engine::Collider2D* c) const {
+    const auto it = std::lower_bound(
+        lastPos_.begin(), lastPos_.end(), c,
+        [](const Seen& s, const engine::Collider2D* k) { return std::less<>{}(s.collider, k); });
+    return it != lastPos_.end() && it->collider == c ? &it->track : nullptr;
 }
 
 void Bot::Tap(Vec2 world) {

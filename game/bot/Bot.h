@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -177,7 +176,15 @@ class Bot : public engine::Behaviour<Bot> {
         float accel = 0;  // how fast its speed grows
         int next = 0, count = 0;
     };
-    std::unordered_map<const engine::Collider2D*, Track> lastPos_;
+    struct Seen {
+        const engine::Collider2D* collider;
+        Track track;
+    };
+    // Last frame's tracks and this frame's, each sorted by collider, swapped at the end of a look: once they
+    // have grown to the most colliders in view, a frame's look allocates nothing for them.
+    std::vector<Seen> lastPos_, seen_;
+    std::vector<engine::Collider2D*> found_;
+    const Track* LastTrack(const engine::Collider2D* c) const;  // last frame's, if it was seen
     engine::Vec2 target_{};
     bool hasTarget_ = false;
     std::unordered_set<const Enemy*> dying_;
