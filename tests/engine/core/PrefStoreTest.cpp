@@ -362,7 +362,8 @@ TEST_F(Prefs_, OnlyARegularFileOrANewPathIsWritten) {
         const auto before = fs::symlink_status(file).type();
         LogCapture log;
         PrefStore store(file);
-        const bool ok = store.SetInt("Coin", 2) & store.SetInt("Coin", 3);
+        const bool first = store.SetInt("Coin", 2);  // both writes are tried, whatever the first gives
+        const bool ok = store.SetInt("Coin", 3) && first;
         EXPECT_EQ(ok, c.written);
         EXPECT_EQ(store.GetInt("Coin"), 3) << "kept in memory either way";
         if (c.written) {

@@ -118,7 +118,7 @@ class MesaAllocations {
     MesaAllocations& operator=(const MesaAllocations&) = delete;
 
   private:
-    bool on_;
+    [[maybe_unused]] bool on_;  // read only where leak checking is built in
 };
 
 class BackendPair {
