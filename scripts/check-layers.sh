@@ -83,7 +83,7 @@ if [ -n "$files" ]; then
       for (i in lines) { split(lines[i], w, " "); rank[w[1] "/" w[2]] = w[3] }
     }
     FNR == 1 {
-      # A file straight in engine/ or game/ belongs to no module (the build stubs).
+      # A file straight in engine/ or game/ belongs to no module.
       if (split(FILENAME, p, "/") < 3) { own = ""; nextfile }
       tree = p[1]; own = tree "/" p[2]
       if (!(own in rank) && !(own in told)) {
