@@ -10,9 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "engine/assets/AssetStore.h"
@@ -85,24 +84,6 @@ int AcquireMixerChannel() {
     return index;
 }
 
-// The whole file in one read where its size is known (every start reads all the sounds: megabytes).
-std::optional<std::vector<uint8_t>> ReadBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(p, ec);
-    if (!ec) {
-        std::vector<uint8_t> bytes(static_cast<size_t>(size));
-        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (in.gcount() == static_cast<std::streamsize>(bytes.size()) &&
-            in.peek() == std::ifstream::traits_type::eof())
-            return bytes;
-        in.clear();
-        in.seekg(0);
-    }
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 bool EndsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
@@ -122,14 +103,15 @@ AudioClipRef MakeClip(std::string_view logical) {
                    ".wav or .ogg under the asset roots)");
         return silent();
     }
-    auto bytes = ReadBytes(*file);
-    if (!bytes) {
+    // Only the headers are read here: the samples are the mixer's to read when the sound first plays.
+    AudioBytes bytes;
+    if (!bytes.Open(*file)) {
         Log::Error(Assets::Display(*file) + ": cannot be read");
         return silent();
     }
     AudioFileInfo info;
     std::string err;
-    bool ok = file->extension() == ".ogg" ? ReadOggInfo(*bytes, info, err) : ReadWavInfo(*bytes, info, err);
+    bool ok = file->extension() == ".ogg" ? ReadOggInfo(bytes, info, err) : ReadWavInfo(bytes, info, err);
     if (!ok) {
         Log::Error(Assets::Display(*file) + ": " + err);
         return silent();

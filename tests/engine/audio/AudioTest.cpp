@@ -44,7 +44,9 @@ std::string Wav(int rate, int channels, int bits, uint32_t samples, const std::s
 }
 
 // The two pages an Ogg Vorbis reader needs for the length: the identification header and a last page.
-std::string Ogg(uint32_t rate, uint64_t samples) {
+// `gap` bytes of other data go before the last page, or, when `openEnd`, after it with a page that has no
+// granule position behind them.
+std::string Ogg(uint32_t rate, uint64_t samples, size_t gap = 0, bool openEnd = false) {
     auto page = [](uint64_t granule, const std::string& packet) {
         std::string p = "OggS";
         p += '\0';  // version
@@ -63,7 +65,9 @@ std::string Ogg(uint32_t rate, uint64_t samples) {
     ident += '\2';
     Put32(ident, rate);
     ident += std::string(14, '\0');
-    return page(0, ident) + page(samples, std::string(10, 'x'));
+    const std::string other(gap, 'x');
+    if (openEnd) return page(0, ident) + page(samples, "last") + other + page(~uint64_t{0}, "open");
+    return page(0, ident) + other + page(samples, std::string(10, 'x'));
 }
 
 class AudioTest : public test::EngineFixture {
@@ -100,6 +104,11 @@ TEST_F(AudioTest, LengthComesFromTheHeader) {
         {"a LIST chunk of odd size before fmt", "sounds/c.wav",
          Wav(10000, 1, 16, 2500, std::string("LIST\x03\0\0\0abc\0", 12)), 0.25f},
         {"ogg vorbis", "sounds/d.ogg", Ogg(44100, 66150), 1.5f},
+        {"a data chunk longer than the file: what is there plays", "sounds/e.wav",
+         Wav(8000, 1, 16, 4000).substr(0, 44 + 4000), 0.25f},
+        {"ogg with 100 kB before its last page", "sounds/f.ogg", Ogg(48000, 24000, 100000), 0.5f},
+        {"ogg ending in pages with no granule position", "sounds/g.ogg", Ogg(48000, 96000, 100000, true),
+         2.0f},
     };
     for (const Case& c : cases) {
         dir.Write(c.file, c.bytes);
@@ -118,9 +127,14 @@ TEST_F(AudioTest, BadOrMissingFilesGiveOneErrorNamingTheFileAndASilentClip) {
         const char* logical;
         std::string bytes;  // empty: no file at all
         const char* message;
+        const char* extension = ".wav";
     };
     const Case cases[] = {
         {"sounds/notriff", "hello world, not a sound", "not a RIFF/WAVE file"},
+        {"sounds/cutriff", wav.substr(0, 10), "not a RIFF/WAVE file"},
+        {"sounds/cutchunkheader", wav.substr(0, 16), "no 'fmt ' chunk"},
+        {"sounds/cutogg", Ogg(44100, 100).substr(0, 40), "no Vorbis identification header", ".ogg"},
+        {"sounds/cutoggpage", Ogg(44100, 100).substr(0, 20), "first page is cut short", ".ogg"},
         {"sounds/nofmt", std::string("RIFF\4\0\0\0WAVE", 12), "no 'fmt ' chunk"},
         {"sounds/shortfmt", wav.substr(0, 30), "'fmt ' chunk is too short"},
         {"sounds/nodata", wav.substr(0, 36), "no 'data' chunk"},
@@ -128,7 +142,7 @@ TEST_F(AudioTest, BadOrMissingFilesGiveOneErrorNamingTheFileAndASilentClip) {
     };
     for (const Case& c : cases) {
         log.Clear();
-        if (!c.bytes.empty()) dir.Write(std::string(c.logical) + ".wav", c.bytes);
+        if (!c.bytes.empty()) dir.Write(std::string(c.logical) + c.extension, c.bytes);
         auto clip = AudioClip::Load(c.logical);
         AudioClip::Load(c.logical);  // a second use reports nothing new
         EXPECT_FALSE(clip->valid()) << c.logical;
@@ -136,7 +150,7 @@ TEST_F(AudioTest, BadOrMissingFilesGiveOneErrorNamingTheFileAndASilentClip) {
         ASSERT_EQ(log.Errors(), 1) << c.logical << "\n" << log.Text();
         EXPECT_TRUE(log.Contains(c.message)) << log.Text();
         if (!c.bytes.empty()) {
-            EXPECT_TRUE(log.Contains(std::string(c.logical) + ".wav")) << log.Text();
+            EXPECT_TRUE(log.Contains(std::string(c.logical) + c.extension)) << log.Text();
         }
         AudioChannel& ch = Channel(c.logical);
         ch.Play();
