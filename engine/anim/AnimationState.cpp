@@ -237,7 +237,7 @@ void AnimationState::Pose(Color tint) {
         if (sp.picture < 0) continue;
         if (static_cast<size_t>(sp.picture) >= data_->pictures.size()) continue;  // pictures not loaded
         const SpriteRef& sprite = data_->pictures[static_cast<size_t>(sp.picture)];
-        if (!sprite || !sprite->valid()) continue;
+        if (!sprite) continue;  // a picture that cannot be drawn still takes its place, as a stand-in
         const SlotData& s = data_->slots[i];
         Vec2 size{s.width, s.height}, own = sprite->worldSize();
         // One side given: the other keeps the picture's proportions.

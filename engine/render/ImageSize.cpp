@@ -88,6 +88,42 @@ std::optional<float> Length(std::string_view v, bool& bad) {
 
 }  // namespace
 
+bool SvgWhole(std::string_view head, std::string_view tail, std::string& error) {
+    const size_t root = FindRoot(head);
+    if (root == std::string_view::npos) {
+        error = "no <svg> element found";
+        return false;
+    }
+    std::string_view tag = head.substr(root + 1);
+    size_t nameEnd = 0;
+    while (nameEnd < tag.size() && !IsSpace(tag[nameEnd]) && tag[nameEnd] != '>' && tag[nameEnd] != '/')
+        ++nameEnd;
+    const std::string name(tag.substr(0, nameEnd));
+    const size_t close = tag.find('>');
+    if (close != std::string_view::npos && close > 0 && tag[close - 1] == '/') return true;
+    const size_t end = tail.rfind("</" + name);
+    std::string_view rest =
+        end == std::string_view::npos ? std::string_view() : tail.substr(end + 2 + name.size());
+    bool closed = end != std::string_view::npos;
+    if (closed) {
+        while (!rest.empty() && IsSpace(rest.front())) rest.remove_prefix(1);
+        closed = !rest.empty() && rest.front() == '>';
+        if (closed) rest.remove_prefix(1);
+        // Nothing but white space and comments after it.
+        while (closed && !rest.empty()) {
+            if (IsSpace(rest.front())) {
+                rest.remove_prefix(1);
+            } else if (rest.starts_with("<!--") && rest.find("-->") != std::string_view::npos) {
+                rest.remove_prefix(rest.find("-->") + 3);
+            } else {
+                closed = false;
+            }
+        }
+    }
+    if (!closed) error = "the file ends before the <" + name + "> element is closed (cut short)";
+    return closed;
+}
+
 std::optional<Vec2> SvgSize(std::string_view head, std::string& error) {
     size_t root = FindRoot(head);
     if (root == std::string_view::npos) {

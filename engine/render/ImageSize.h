@@ -14,6 +14,11 @@ namespace engine::render {
 // wrong.
 std::optional<Vec2> SvgSize(std::string_view head, std::string& error);
 
+// Whether an SVG file whose start is `head` and whose last bytes are `tail` holds its whole root element: a
+// root that closes itself at once, or a file whose last element is the root's closing tag (only white space
+// and comments after it). A file cut short (a copy that stopped, a half-written save) fails, with `error`.
+bool SvgWhole(std::string_view head, std::string_view tail, std::string& error);
+
 // Width and height from a PNG's header chunk.
 std::optional<Vec2> PngSize(std::string_view head, std::string& error);
 

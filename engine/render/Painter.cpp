@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Scene.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/Particles.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteView.h"
@@ -13,6 +14,36 @@ namespace engine::render {
 namespace {
 
 enum CanvasState { kNoCanvas = 0, kInCanvas = 1, kHiddenCanvas = 2 };
+
+// The size a picture that cannot be drawn stands in at when nothing else tells it: the collider on its node
+// (what the object is hit by), else a small sprite's.
+constexpr float kStandInSide = 0.6f;  // world units
+Vec2 StandInSize(const Node& n) {
+    const auto* col = n.GetComponent<Collider2D>();
+    if (!col) return {kStandInSide, kStandInSide};
+    Vec2 size{kStandInSide, kStandInSide};
+    switch (col->shape) {
+        case ShapeType::Box:
+            size = col->size;
+            break;
+        case ShapeType::Circle:
+            size = {2 * col->radius, 2 * col->radius};
+            break;
+        case ShapeType::Polygon:
+            if (!col->points.empty()) {
+                Vec2 lo = col->points.front(), hi = lo;
+                for (Vec2 p : col->points) {
+                    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+                }
+                // Centred on the node, as the picture is: the farther side of each axis.
+                size = {2 * std::max(std::fabs(lo.x), std::fabs(hi.x)),
+                        2 * std::max(std::fabs(lo.y), std::fabs(hi.y))};
+            }
+            break;
+    }
+    return size.x > 0 && size.y > 0 ? size : Vec2{kStandInSide, kStandInSide};
+}
 
 }  // namespace
 
@@ -107,7 +138,7 @@ void Painter::AddWorld(const Item& it, int layer, int order) {
 
 void Painter::AddPicture(const SpriteRef& sprite, const Affine& m, Vec2 sz, Color tint, bool flipX,
                          bool flipY, int layer, int order) {
-    if (!sprite || !sprite->valid()) return;
+    if (!sprite) return;
     if (sz.x <= 0 || sz.y <= 0) return;
     raster::Quad q;
     Vec2 o = m.Apply(-sz.x * 0.5f, sz.y * 0.5f), a = m.Linear(sz.x, 0), b = m.Linear(0, -sz.y);
@@ -120,22 +151,34 @@ void Painter::AddPicture(const SpriteRef& sprite, const Affine& m, Vec2 sz, Colo
     }
     const raster::Image* img = nullptr;
     if (sprite.get() != white_) {
-        img = textures_->Get(sprite, a.Length(), b.Length());
-        if (!img) return;
+        img = sprite->valid() ? textures_->Get(sprite, a.Length(), b.Length()) : nullptr;
+        if (!img) {
+            // A picture that cannot be drawn (told once when it failed) shows a stand-in where it would be,
+            // so what it belongs to can still be seen; only the tint's alpha applies, so a fade still hides
+            // it.
+            img = textures_->StandIn();
+            q.u0 = 0, q.du = 1, q.v0 = 0, q.dv = 1;
+            tint = {1, 1, 1, tint.a};
+        }
     }
     AddWorld({img, q, tint, raster::Blend::Alpha, SamplingFor(img, q)}, layer, order);
 }
 
 void Painter::AddSprite(const Component& c, const Affine& m) {
     const auto& sv = static_cast<const SpriteView&>(c);
-    AddPicture(sv.sprite, m, sv.DrawSize(), sv.color, sv.flipX, sv.flipY, sv.sortingLayer, sv.order);
+    Vec2 size = sv.DrawSize();
+    if (sv.sprite && (size.x <= 0 || size.y <= 0) && !sv.sprite->valid()) size = StandInSize(c.node());
+    AddPicture(sv.sprite, m, size, sv.color, sv.flipX, sv.flipY, sv.sortingLayer, sv.order);
 }
 
 void Painter::AddParts(const Component& c, const Affine& m) {
     const auto& pv = static_cast<const SpritePartsView&>(c);
     for (const SpritePart& p : pv.Parts()) {
         if (!p.sprite) continue;
-        AddPicture(*p.sprite, m.Then(Affine{p.a, p.b, p.c, p.d, p.tx, p.ty}), p.size, p.color, false, false,
+        Vec2 size = p.size;
+        if (*p.sprite && (size.x <= 0 || size.y <= 0) && !(*p.sprite)->valid())
+            size = {kStandInSide, kStandInSide};
+        AddPicture(*p.sprite, m.Then(Affine{p.a, p.b, p.c, p.d, p.tx, p.ty}), size, p.color, false, false,
                    pv.sortingLayer, pv.order);
     }
 }

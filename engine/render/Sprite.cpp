@@ -1,5 +1,6 @@
 #include "engine/render/Sprite.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,19 @@ std::string ReadHead(const fs::path& file, size_t maxBytes) {
     if (!in) return {};
     std::string s(maxBytes, '\0');
     in.read(s.data(), static_cast<std::streamsize>(maxBytes));
+    s.resize(static_cast<size_t>(in.gcount()));
+    return s;
+}
+
+// The last `maxBytes` of a file.
+std::string ReadTail(const fs::path& file, size_t maxBytes) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    const auto size = static_cast<size_t>(in.tellg());
+    const size_t n = std::min(size, maxBytes);
+    in.seekg(static_cast<std::streamoff>(size - n));
+    std::string s(n, '\0');
+    in.read(s.data(), static_cast<std::streamsize>(n));
     s.resize(static_cast<size_t>(in.gcount()));
     return s;
 }
@@ -79,29 +93,34 @@ SpriteRef Sprite::Load(std::string_view logical) {
     SpriteRef sprite;
     if (!file) {
         Log::Error("sprite '" + key + "' not found: no " + key + ".svg or " + key + ".png under " +
-                   RootsText());
+                   RootsText() + "; drawn as a stand-in");
         sprite = std::make_shared<Sprite>(key, std::string(), false, Vec2{}, false);
     } else if (std::string why = TooLarge(*file, vector); !why.empty()) {
         // Refused before the picture reader sees it: a huge path or gradient stalls the reader for minutes.
-        Log::Error(Assets::Display(*file) + ": " + why + "; not drawn");
+        Log::Error(Assets::Display(*file) + ": " + why + "; drawn as a stand-in");
         sprite = std::make_shared<Sprite>(key, std::string(), vector, Vec2{}, false);
     } else {
         std::string err;
         std::optional<Vec2> size;
+        bool whole = true;
         if (vector) {
-            size = render::SvgSize(ReadHead(*file, 64 * 1024), err);
+            const std::string head = ReadHead(*file, 64 * 1024);
+            size = render::SvgSize(head, err);
+            // A picture cut short would draw as whatever part of it survived, often nothing at all; its size
+            // is still the one it asks for.
+            whole = !size || render::SvgWhole(head, ReadTail(*file, 4096), err);
         } else {
             size = render::PngSize(ReadHead(*file, 64), err);
         }
         if (size && (size->x > kMaxPictureSide || size->y > kMaxPictureSide)) {
             err = std::to_string(static_cast<long>(size->x)) + "x" +
                   std::to_string(static_cast<long>(size->y)) + " pixels, above the " +
-                  std::to_string(kMaxPictureSide) + " a picture may measure; not drawn";
+                  std::to_string(kMaxPictureSide) + " a picture may measure";
             size.reset();
         }
-        if (!size) Log::Error(Assets::Display(*file) + ": " + err);
-        sprite =
-            std::make_shared<Sprite>(key, file->string(), vector, size.value_or(Vec2{}), size.has_value());
+        if (!size || !whole) Log::Error(Assets::Display(*file) + ": " + err + "; drawn as a stand-in");
+        sprite = std::make_shared<Sprite>(key, file->string(), vector, size.value_or(Vec2{}),
+                                          size.has_value() && whole);
     }
     cache.emplace(std::move(key), sprite);  // failures too, so a missing picture is reported once
     return sprite;

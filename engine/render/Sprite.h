@@ -21,8 +21,9 @@ class Sprite {
   public:
     static constexpr float kPixelsPerUnit = 100.0f;
 
-    // Cached by path. A missing or unreadable file logs one error naming it and gives a sprite that draws
-    // nothing; so does a file above the size limits below, which never reaches the picture reader.
+    // Cached by path. A missing or unreadable file logs one error naming it and gives an invalid sprite,
+    // which the renderer draws as a stand-in (so whatever wears it stays in sight); so does a file above the
+    // size limits below, which never reaches the picture reader.
     static std::shared_ptr<const Sprite> Load(std::string_view logical);
     // A plain white picture (used for solid rectangles such as bars and dimmers).
     static std::shared_ptr<const Sprite> White();

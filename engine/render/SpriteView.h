@@ -15,7 +15,9 @@ class SpriteView : public Behaviour<SpriteView> {
     bool flipX = false, flipY = false;
     int sortingLayer = 0;
     int order = 0;
-    // Drawn size in world units before the node's scale; zero means the sprite's own world size.
+    // Drawn size in world units before the node's scale; zero means the sprite's own world size. A sprite
+    // that cannot be drawn shows a stand-in of this size, else of its own when its file told it, else of the
+    // node's collider, else a small square.
     Vec2 size{};
 
     SpriteView() = default;
@@ -40,7 +42,8 @@ class QuadView : public Behaviour<QuadView> {
 // on the origin of its own placement, which maps it into the node's space as x' = a x + c y + tx,
 // y' = b x + d y + ty.
 struct SpritePart {
-    const SpriteRef* sprite = nullptr;  // held by the drawable; nullptr or an invalid sprite draws nothing
+    const SpriteRef* sprite =
+        nullptr;  // held by the drawable; nullptr draws nothing, an invalid sprite a stand-in
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     Vec2 size{};
     Color color{};

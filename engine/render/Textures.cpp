@@ -65,7 +65,7 @@ bool Textures::Make(const Sprite& s, int side, raster::Image& out) {
     if (s.isVector()) {
         const std::string* bytes = FileBytes(s);
         if (!bytes) {
-            Log::Error(Assets::Display(s.file()) + ": cannot be read");
+            Log::Error(Assets::Display(s.file()) + ": cannot be read; drawn as a stand-in");
             return false;
         }
         SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
@@ -77,11 +77,13 @@ bool Textures::Make(const Sprite& s, int side, raster::Image& out) {
         surf.reset(IMG_Load(s.file().c_str()));
     }
     if (!surf) {
-        Log::Error(Assets::Display(s.file()) + ": cannot be decoded (" + SDL_GetError() + ")");
+        Log::Error(Assets::Display(s.file()) + ": cannot be decoded (" + SDL_GetError() +
+                   "); drawn as a stand-in");
         return false;
     }
     if (!ToImage(surf.get(), out)) {
-        Log::Error(Assets::Display(s.file()) + ": cannot be converted (" + SDL_GetError() + ")");
+        Log::Error(Assets::Display(s.file()) + ": cannot be converted (" + SDL_GetError() +
+                   "); drawn as a stand-in");
         return false;
     }
     ++rasterised_;
@@ -92,12 +94,14 @@ const raster::Image* Textures::Get(const SpriteRef& s, float drawW, float drawH)
     if (!s || !s->valid() || s->file().empty()) return nullptr;
     int side = s->isVector() ? RasterSide(*s, drawW, drawH) : 0;
     if (s->isVector() && side <= 0) return nullptr;
+    if (failed_.contains(s.get())) return nullptr;
     Key key{s.get(), side};
     auto it = map_.find(key);
     if (it == map_.end()) {
         Entry e;
         e.pin = s;
         e.ok = Make(*s, side, e.img);
+        if (!e.ok) failed_.emplace(s.get(), s);
         bytes_ += e.img.Bytes();
         it = map_.emplace(key, std::move(e)).first;
     }
@@ -122,6 +126,22 @@ const raster::Image* Textures::Disc() {
         raster::FromStraightArgb(disc_, px.data(), kSide, kSide, kSide * 4);
     }
     return &disc_;
+}
+
+const raster::Image* Textures::StandIn() {
+    if (standIn_.empty()) {
+        constexpr int kSide = 64, kCell = kSide / kStandInCells, kRim = 3;
+        constexpr uint32_t kMagenta = 0xFFFF00FFu, kDark = 0xFF1A0A20u, kRimColour = 0xFFFFFFFFu;
+        std::vector<uint32_t> px(kSide * kSide);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const bool rim = x < kRim || y < kRim || x >= kSide - kRim || y >= kSide - kRim;
+                const bool even = (x / kCell + y / kCell) % 2 == 0;
+                px[static_cast<size_t>(y * kSide + x)] = rim ? kRimColour : even ? kMagenta : kDark;
+            }
+        raster::FromStraightArgb(standIn_, px.data(), kSide, kSide, kSide * 4);
+    }
+    return &standIn_;
 }
 
 void Textures::EndFrame() {

@@ -17,10 +17,15 @@ class Textures {
   public:
     static constexpr int kMaxSide = 4096;
 
-    // The picture to draw `s` about drawW x drawH target pixels large; nullptr when it cannot be drawn.
+    // The picture to draw `s` about drawW x drawH target pixels large; nullptr when it cannot be drawn. A
+    // file that fails to decode is told once and not tried again at another size.
     const raster::Image* Get(const SpriteRef& s, float drawW, float drawH);
     // A soft white disc, the default particle.
     const raster::Image* Disc();
+    // What a picture that cannot be drawn shows instead: a magenta and near-black checker inside a white
+    // rim, plain to see on a dark sky and on a bright one.
+    const raster::Image* StandIn();
+    static constexpr int kStandInCells = 4;  // checker cells along each side
 
     // The long side a vector sprite is rasterised at for a drawn size.
     static int RasterSide(const Sprite& s, float drawW, float drawH);
@@ -54,8 +59,9 @@ class Textures {
     const std::string* FileBytes(const Sprite& s);
 
     std::unordered_map<Key, Entry, KeyHash> map_;
-    std::unordered_map<std::string, std::string> files_;  // vector sources by file name
-    raster::Image disc_;
+    std::unordered_map<std::string, std::string> files_;   // vector sources by file name
+    std::unordered_map<const Sprite*, SpriteRef> failed_;  // pinned, so an address is never taken for another
+    raster::Image disc_, standIn_;
     size_t bytes_ = 0, budget_ = size_t{256} << 20;
     uint64_t frame_ = 1;
     int rasterised_ = 0;

@@ -320,6 +320,11 @@ Node& MakeBoss(GameSceneContext& ctx, const BossFile& file, const PatternReader&
         anim.loop = true;
         anim.order = kBossOrder;
         boss.skeAni = &anim;
+        // The picture is drawn only when the skeleton cannot be; a missing one is told now, while it can be
+        // mended, not on the day the skeleton breaks.
+        if (!look.picture.empty() && !designer::PictureExists(look.picture))
+            file.Report("bosses." + name + ".picture: " + designer::NoPicture(look.picture),
+                        "the skeleton is drawn; without it the boss would show a stand-in");
     } else {
         shape.AddComponent<engine::SpriteView>(LoadSprite(look.picture), 0, kBossOrder).size = look.size;
     }

@@ -159,7 +159,7 @@ TEST_F(AnimFixture, BadBonesOrAMissingFileDrawNothingAndNeverCrash) {
     }
 }
 
-TEST_F(AnimFixture, AMissingPictureLeavesOnlyItsSlotEmpty) {
+TEST_F(AnimFixture, AMissingPictureKeepsItsSlotForAStandIn) {
     std::string path =
         WriteSkeleton("Holes", File(kBones, R"([{"name": "s", "bone": "arm", "picture": "sprites/sample/eye"},
                                  {"name": "t", "bone": "arm", "picture": "sprites/sample/nothing"}])"));
@@ -167,7 +167,11 @@ TEST_F(AnimFixture, AMissingPictureLeavesOnlyItsSlotEmpty) {
     SkeletonAnim& s = Skeleton(path, true);
     EXPECT_EQ(log.Errors(), 1) << log.Text();
     EXPECT_TRUE(log.Contains("nothing")) << log.Text();
-    EXPECT_EQ(s.Parts().size(), 1u);
+    // Both slots are drawn, the missing picture's as a stand-in (which the renderer draws for an invalid
+    // one).
+    ASSERT_EQ(s.Parts().size(), 2u);
+    EXPECT_TRUE((*s.Parts()[0].sprite)->valid());
+    EXPECT_FALSE((*s.Parts()[1].sprite)->valid());
 }
 
 }  // namespace

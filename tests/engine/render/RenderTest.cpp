@@ -571,12 +571,16 @@ TEST_F(RenderTest, ATallWindowIsDrawnAtTheCapAndOnlyWhenItChanges) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-TEST_F(RenderTest, AMissingPictureDrawsNothingAndSaysSoOnce) {
+TEST_F(RenderTest, AMissingPictureDrawsAStandInAndSaysSoOnce) {
     LogCapture log;
     Sprite("absent", {0, 0});
     Sprite("absent", {1, 0});
     Picture p = Shot();
-    EXPECT_TRUE(Near(p.At(270, 480), kBackground));
+    // A 0.6-unit checker about each: magenta in its top-left cell, the sky well beside it.
+    for (float x : {0.0f, 1.0f}) {
+        EXPECT_TRUE(Near(p.At(Px(x - 0.2f), Py(0.2f)), {255, 0, 255}, 8)) << x;
+        EXPECT_TRUE(Near(p.At(Px(x + 0.45f), Py(0)), kBackground)) << x;
+    }
     EXPECT_EQ(log.Errors(), 1) << log.Text();
     EXPECT_FALSE(Renderer::SaveScreenshot((assets.path() / "shot.png" / "inside-a-file.png").string()));
 }

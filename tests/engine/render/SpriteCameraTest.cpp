@@ -53,6 +53,32 @@ TEST(SpriteSize, SvgRootElement) {
     }
 }
 
+TEST(SpriteSize, SvgCutShort) {
+    const std::string open = R"(<?xml version="1.0"?><svg width="60" height="60"><g><path d="M0 0 L9 9"/>)";
+    struct Case {
+        const char* name;
+        std::string file;
+        bool whole;
+    } cases[] = {
+        {"closed", open + "</g></svg>\n", true},
+        {"comment after", open + "</g></svg >\n<!-- made by hand -->\n", true},
+        {"closes itself", R"(<svg width="9" height="9"/>)", true},
+        {"namespaced", R"(<s:svg width="9" height="9"><s:rect/></s:svg>)", true},
+        {"cut in a path", open.substr(0, open.size() - 8), false},
+        {"cut after an element", open, false},
+        {"cut in the closing tag", open + "</g></sv", false},
+        {"text after the root", open + "</g></svg>trailing", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string err;
+        EXPECT_EQ(render::SvgWhole(c.file, c.file, err), c.whole) << err;
+        if (!c.whole) {
+            EXPECT_NE(err.find("cut short"), std::string::npos) << err;
+        }
+    }
+}
+
 class SpriteLoadTest : public EngineFixture {
   protected:
     SpriteLoadTest() {
@@ -94,7 +120,7 @@ TEST_F(SpriteLoadTest, FirstRootHoldingEitherFormatWinsAndSvgBeforePngInARoot) {
     EXPECT_EQ(b->nativeSize(), (Vec2{5, 6}));
 }
 
-TEST_F(SpriteLoadTest, BadPicturesGiveOneErrorNamingTheFileAndDrawNothing) {
+TEST_F(SpriteLoadTest, BadPicturesGiveOneErrorNamingTheFile) {
     first.Write("sprites/broken.png", "GIF89a not a png at all, long enough to have a header");
     first.Write("sprites/plain.svg", "<svg/>");
     // A path of a million points and a gradient of a hundred thousand stops: refused by their size before
@@ -113,7 +139,7 @@ TEST_F(SpriteLoadTest, BadPicturesGiveOneErrorNamingTheFileAndDrawNothing) {
                  {"sprites/broken", "sprites/broken.png"},
                  {"sprites/plain", "sprites/plain.svg"},
                  {"sprites/points", "sprites/points.svg: 1048"},
-                 {"sprites/stops", "bytes, above the 1048576 an SVG picture may hold; not drawn"},
+                 {"sprites/stops", "bytes, above the 1048576 an SVG picture may hold; drawn as a stand-in"},
                  {"sprites/vast", "100000x10 pixels, above the 8192 a picture may measure"},
                  {"../escape", "../escape.svg"}};
     for (auto& c : cases) {

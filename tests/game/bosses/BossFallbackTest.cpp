@@ -1,10 +1,12 @@
 // A boss whose skeleton file cannot be drawn (its bones or slots unreadable, or no JSON at all) fights as its
-// single picture, with one message naming the file, instead of as an invisible boss under its health bar.
+// single picture, with one message naming the file, instead of as an invisible boss under its health bar. A
+// boss drawn by its skeleton whose fallback picture is missing is told at once.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -48,19 +50,24 @@ class BossWithoutSkeleton : public testing::GameFixture,
         EXPECT_NE(n, nullptr) << boss;
         return *n;
     }
+    // The game built with this test's folder in front of the assets; the errors it logged.
+    std::vector<std::string> BuildOverTheAssets() {
+        engine::Assets::SetRoots({dir_, STARFLOCK_ASSETS_DIR, STARFLOCK_GENERATED_DIR});
+        std::vector<std::string> errors;
+        const int id = engine::Log::Subscribe([&](const engine::LogEntry& e) {
+            if (e.type == engine::LogType::Error) errors.push_back(e.condition);
+        });
+        BuildGame();
+        Frames(2);
+        engine::Log::Unsubscribe(id);
+        return errors;
+    }
     fs::path dir_;
 };
 
 TEST_P(BossWithoutSkeleton, FightsAsItsPicture) {
     std::ofstream(dir_ / "anims" / "Boss1.json") << GetParam().content;
-    engine::Assets::SetRoots({dir_, STARFLOCK_ASSETS_DIR, STARFLOCK_GENERATED_DIR});
-    std::vector<std::string> errors;
-    const int id = engine::Log::Subscribe([&](const engine::LogEntry& e) {
-        if (e.type == engine::LogType::Error) errors.push_back(e.condition);
-    });
-    BuildGame();
-    Frames(2);
-    engine::Log::Unsubscribe(id);
+    const std::vector<std::string> errors = BuildOverTheAssets();
     ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
     EXPECT_NE(errors[0].find(dir_.filename().string() + "/anims/Boss1.json"), std::string::npos) << errors[0];
 
@@ -80,6 +87,20 @@ INSTANTIATE_TEST_SUITE_P(Bosses, BossWithoutSkeleton,
                          [](const ::testing::TestParamInfo<BrokenSkeleton>& i) {
                              return std::string(i.param.name);
                          });
+
+TEST_F(BossWithoutSkeleton, AMissingFallbackPictureIsToldWhileTheSkeletonIsDrawn) {
+    std::ifstream in(fs::path(STARFLOCK_ASSETS_DIR) / "templates" / "bosses.json");
+    nlohmann::json j = nlohmann::json::parse(in);
+    j["bosses"]["Boss3"]["picture"] = "sprites/game/boss3_gone";
+    fs::create_directories(dir_ / "templates");
+    std::ofstream(dir_ / "templates" / "bosses.json") << j.dump();
+    const std::vector<std::string> errors = BuildOverTheAssets();
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    for (const char* part : {"templates/bosses.json", "bosses.Boss3.picture", "sprites/game/boss3_gone"})
+        EXPECT_NE(errors[0].find(part), std::string::npos) << part << " in " << errors[0];
+    // It fights as its skeleton, with all its other values.
+    EXPECT_NE(Body("Boss3").GetComponent<engine::SkeletonAnim>(), nullptr);
+}
 
 }  // namespace
 }  // namespace game
