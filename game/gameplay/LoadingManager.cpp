@@ -88,15 +88,8 @@ std::string PickTip() {
 }  // namespace
 
 std::vector<std::string> LoadingManager::SplitTips(std::string_view text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && text[i] != '\n' && text[i] != '\r') continue;
-        if (i > start) lines.emplace_back(text.substr(start, i - start));
-        if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    return lines;
+    std::vector<int> notText;
+    return SplitTips(text, notText);
 }
 
 std::vector<std::string> LoadingManager::SplitTips(std::string_view text, std::vector<int>& notText) {

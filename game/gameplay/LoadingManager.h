@@ -24,10 +24,10 @@ class LoadingManager : public engine::Behaviour<LoadingManager> {
     // Shows the loading screen at normal speed and starts filling the bar.
     void Init();
 
-    // The non-empty lines of a tips text, split at "\n", "\r" and "\r\n".
+    // The tips of a text: its lines, split at "\n", "\r" and "\r\n", leaving out the blank ones and those
+    // that are not text (control characters, bytes that are not UTF-8).
     static std::vector<std::string> SplitTips(std::string_view text);
-    // The same, leaving out the lines that are not text (control characters, bytes that are not UTF-8) and
-    // the blank ones; the 1-based numbers of the lines left out as not text go to `notText`.
+    // The same; the 1-based numbers of the lines left out as not text go to `notText`.
     static std::vector<std::string> SplitTips(std::string_view text, std::vector<int>& notText);
     // "Tips:" followed by the tip, trimmed and in upper case.
     static std::string TipLabel(std::string_view tip);
