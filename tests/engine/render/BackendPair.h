@@ -48,6 +48,20 @@ inline SurfacePtr NewPicture(int w, int h) {
     return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
 }
 
+// Row `y` of a 32-bit picture.
+inline const uint32_t* PixelRow(const SDL_Surface& s, int y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s.pixels) + y * s.pitch);
+}
+
+// The most any colour channel of two pixels is apart.
+inline int WorstChannel(uint32_t a, uint32_t b) {
+    int worst = 0;
+    for (int shift : {0, 8, 16})
+        worst = std::max(
+            worst, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
+    return worst;
+}
+
 // How far apart two pictures of one size are: the mean difference of a colour channel over all pixels, and
 // the share of pixels where some channel is more than `far` apart.
 struct Difference {
@@ -58,19 +72,13 @@ inline Difference Compare(const SDL_Surface& a, const SDL_Surface& b, int far) {
     double sum = 0;
     long farCount = 0;
     for (int y = 0; y < a.h; ++y) {
-        const auto* p =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(a.pixels) + y * a.pitch);
-        const auto* q =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(b.pixels) + y * b.pitch);
+        const auto* p = PixelRow(a, y);
+        const auto* q = PixelRow(b, y);
         for (int x = 0; x < a.w; ++x) {
-            int worst = 0;
-            for (int shift : {0, 8, 16}) {
-                int d = std::abs(static_cast<int>((p[x] >> shift) & 255) -
-                                 static_cast<int>((q[x] >> shift) & 255));
-                sum += d;
-                worst = std::max(worst, d);
-            }
-            farCount += worst > far;
+            for (int shift : {0, 8, 16})
+                sum += std::abs(static_cast<int>((p[x] >> shift) & 255) -
+                                static_cast<int>((q[x] >> shift) & 255));
+            farCount += WorstChannel(p[x], q[x]) > far;
         }
     }
     const double pixels = static_cast<double>(a.w) * a.h;

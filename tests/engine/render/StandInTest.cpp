@@ -59,16 +59,10 @@ struct Found {
 Found Look(const SDL_Surface& pic, const SDL_Surface& empty) {
     Found f;
     for (int y = 0; y < pic.h; ++y) {
-        const auto* p =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pic.pixels) + y * pic.pitch);
-        const auto* e =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(empty.pixels) + y * empty.pitch);
+        const auto* p = PixelRow(pic, y);
+        const auto* e = PixelRow(empty, y);
         for (int x = 0; x < pic.w; ++x) {
-            int worst = 0;
-            for (int shift : {0, 8, 16})
-                worst = std::max(worst, std::abs(static_cast<int>((p[x] >> shift) & 255) -
-                                                 static_cast<int>((e[x] >> shift) & 255)));
-            if (worst <= Tolerance::kFar) continue;
+            if (WorstChannel(p[x], e[x]) <= Tolerance::kFar) continue;
             f.x0 = std::min(f.x0, x), f.y0 = std::min(f.y0, y), f.x1 = std::max(f.x1, x),
             f.y1 = std::max(f.y1, y);
             const int r = (p[x] >> 16) & 255, g = (p[x] >> 8) & 255, b = p[x] & 255;
