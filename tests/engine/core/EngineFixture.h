@@ -59,6 +59,13 @@ class LogCapture {
         return all;
     }
     bool Contains(std::string_view part) const { return Text().find(part) != std::string::npos; }
+    // The texts of the entries of one type, of those that contain `part` when it is given.
+    std::vector<std::string> Lines(LogType type, std::string_view part = {}) const {
+        std::vector<std::string> lines;
+        for (auto& e : entries)
+            if (e.type == type && e.condition.find(part) != std::string::npos) lines.push_back(e.condition);
+        return lines;
+    }
     void Clear() { entries.clear(); }
 
     std::vector<LogEntry> entries;

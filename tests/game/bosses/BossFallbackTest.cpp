@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/SpriteView.h"
 #include "game/bosses/BossCore.h"
+#include "tests/engine/core/EngineFixture.h"
 #include "tests/game/GameFixture.h"
 
 namespace game {
@@ -53,14 +54,10 @@ class BossWithoutSkeleton : public testing::GameFixture,
     // The game built with this test's folder in front of the assets; the errors it logged.
     std::vector<std::string> BuildOverTheAssets() {
         engine::Assets::SetRoots({dir_, STARFLOCK_ASSETS_DIR, STARFLOCK_GENERATED_DIR});
-        std::vector<std::string> errors;
-        const int id = engine::Log::Subscribe([&](const engine::LogEntry& e) {
-            if (e.type == engine::LogType::Error) errors.push_back(e.condition);
-        });
+        const engine::test::LogCapture log;
         BuildGame();
         Frames(2);
-        engine::Log::Unsubscribe(id);
-        return errors;
+        return log.Lines(engine::LogType::Error);
     }
     fs::path dir_;
 };

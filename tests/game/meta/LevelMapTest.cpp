@@ -15,6 +15,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/core/PrefKeys.h"
 #include "game/meta/Lines.h"
+#include "tests/engine/core/EngineFixture.h"
 #include "tests/game/meta/MenusFixture.h"
 
 namespace game {
@@ -164,13 +165,12 @@ TEST_P(DamagedMapPath, GivesOneMessageNamingTheFileAndTheMapStillOpens) {
     std::ofstream(dir_ / "Paths" / "LevelMap.json") << content;
     engine::Assets::SetRoots({dir_, STARFLOCK_ASSETS_DIR, STARFLOCK_GENERATED_DIR});
     std::vector<std::string> aboutThePath;
-    const int id = engine::Log::Subscribe([&](const engine::LogEntry& e) {
-        if (e.type == engine::LogType::Error && e.condition.find("LevelMap") != std::string::npos)
-            aboutThePath.push_back(e.condition);
-    });
-    BuildGame();
-    Frames(2);
-    engine::Log::Unsubscribe(id);
+    {
+        const engine::test::LogCapture log;
+        BuildGame();
+        Frames(2);
+        aboutThePath = log.Lines(engine::LogType::Error, "LevelMap");
+    }
     ASSERT_EQ(aboutThePath.size(), 1u) << ::testing::PrintToString(aboutThePath);
     EXPECT_EQ(aboutThePath[0].rfind(dir_.filename().string() + "/Paths/LevelMap.json: ", 0), 0u)
         << aboutThePath[0];

@@ -10,6 +10,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/core/PrefKeys.h"
 #include "game/meta/UpgradeManager.h"
+#include "tests/engine/core/EngineFixture.h"
 #include "tests/game/meta/MenusFixture.h"
 
 namespace game {
@@ -138,14 +139,14 @@ TEST_F(Upgrades, AStoredLevelOutsideItsTableIsBroughtInside) {
         Prefs::SetInt(prefkeys::kPower, c.power);
         Prefs::SetInt(prefkeys::kMaxPower, c.max);
         std::vector<std::string> warnings;
-        const int id = engine::Log::Subscribe([&](const engine::LogEntry& e) {
-            if (e.type == engine::LogType::Warning) warnings.push_back(e.condition);
-        });
-        OpenShop();
-        gm().ChangeState(Scene::HOME);
-        Frames(2);
-        OpenShop();  // shown again: nothing left to tell
-        engine::Log::Unsubscribe(id);
+        {
+            const engine::test::LogCapture log;
+            OpenShop();
+            gm().ChangeState(Scene::HOME);
+            Frames(2);
+            OpenShop();  // shown again: nothing left to tell
+            warnings = log.Lines(engine::LogType::Warning);
+        }
         EXPECT_EQ(Prefs::GetInt(prefkeys::kPower), c.wantPower) << c.power;
         EXPECT_EQ(Prefs::GetInt(prefkeys::kMaxPower), c.wantMax) << c.max;
         EXPECT_EQ(up().btnUpgradeMax->interactable, false) << "no coins, or at the top";
